@@ -1,0 +1,14 @@
+// Shift_JIS byte classes and the position tests built on them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+bool IsLeadByte(unsigned char byte);
+bool IsSingleByteChar(unsigned char byte);
+// Whether the character at byte `position` of `text` is the ASCII character `c`,
+// looking back at most two bytes. Positions run from -1 to the terminating NUL.
+bool IsCharAt(const char* text, int32_t position, char c);
+bool HasLeadByte(const char* bytes, int32_t length);
+// The part after the line's last backslash, or the whole line.
+std::string DisplayNameOf(const std::string& line);

@@ -1,0 +1,3 @@
+#include "picker/host_window.h"
+
+HWND FindHostWindow() { return FindWindowA(kHostWindowClass, nullptr); }

@@ -1,0 +1,67 @@
+// The thin system layer the portable core calls. platform/win32 makes the exact
+// KERNEL32 calls; platform/posix gives the same results on Linux.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The process's current directory, or "" when it does not fit in `bufferLength`
+// bytes with its terminating NUL (GetCurrentDirectoryA semantics).
+std::string CurrentDirectory(uint32_t bufferLength);
+
+// GetPrivateProfileIntA / GetPrivateProfileStringA with an empty default text
+// and a value buffer of `bufferLength` bytes including its NUL.
+int32_t ProfileInt(const char* section, const char* key, int32_t defaultValue, const std::string& file);
+std::string ProfileString(const char* section, const char* key, uint32_t bufferLength, const std::string& file);
+
+// The separator between a folder and a name on this platform ("\\" or "/").
+const char* PathSeparator();
+
+// Files. Every open asks for no sharing; a sharing violation is retried with a
+// short backoff for about two seconds before the open gives up.
+enum class OpenMode { ReadOpenAlways, WriteOpenAlways, WriteCreateAlways, ReadWriteOpenExisting };
+enum class OpenError { None, NotFound, SharingViolation, AccessDenied, IsFolder, Other };
+
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool Open(const std::string& path, OpenMode mode);
+  bool IsOpen() const;
+  OpenError LastOpenError() const { return openError_; }
+  // Full size in bytes, or -1 on failure.
+  int64_t Size() const;
+  // Reads exactly `length` bytes from offset `offset`; false on a short read or error.
+  bool ReadAt(int64_t offset, char* buffer, int64_t length) const;
+  // Writes all bytes at the current position; false unless every byte was written.
+  bool Write(const char* data, int64_t length);
+  bool SeekToEnd();
+  bool Flush();
+  void Close();
+
+ private:
+  intptr_t handle_ = -1;
+  OpenError openError_ = OpenError::None;
+};
+
+bool FileExists(const std::string& path);
+bool IsReadOnlyFile(const std::string& path);
+bool RemoveFile(const std::string& path);
+// Replaces `target` with `source` in one step, through to the disk.
+bool ReplaceFile(const std::string& source, const std::string& target);
+
+// Run-time library loading by path.
+void* LoadLibraryFile(const std::string& path);
+void* LibrarySymbol(void* library, const char* name);
+void FreeLibraryFile(void* library);
+
+void SleepMilliseconds(uint32_t milliseconds);
+
+}  // namespace platform
