@@ -40,4 +40,4 @@ add_library(migemo SHARED
 set_target_properties(migemo PROPERTIES PREFIX "" OUTPUT_NAME migemo)
 target_compile_options(migemo PRIVATE -w -O2)
 # i686: export the __stdcall names undecorated, as the .def file spells them.
-target_link_options(migemo PRIVATE -Wl,--kill-at)
+target_link_options(migemo PRIVATE -Wl,--kill-at -Wl,--enable-stdcall-fixup)
