@@ -1,0 +1,121 @@
+// BMatch and BRegfree: the compiled form of one pattern text lives in the
+// caller's handle and serves every row until another pattern text comes.
+#include "regex/bregexp.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "regex/compiled_pattern.h"
+#include "regex/cp932_table.h"
+#include "regex/pattern_text.h"
+
+namespace {
+
+constexpr size_t kMessageBuffer = 80;
+// The JIT reads the subject in blocks and may look past its end.
+constexpr size_t kSpareUnits = 16;
+constexpr uint32_t kHandleTag = 0x5A525831;  // tells our handles from stray pointers
+
+void WriteMessage(char* message, const std::string& text) {
+  if (message == nullptr) return;
+  const size_t length = text.size() < kMessageBuffer - 1 ? text.size() : kMessageBuffer - 1;
+  std::memcpy(message, text.data(), length);
+  message[length] = '\0';
+}
+
+}  // namespace
+
+struct BREGEXP {
+  uint32_t tag = kHandleTag;
+  std::string patternText;
+  // A pattern that failed keeps its message, so later rows do not compile it again.
+  bool compiled = false;
+  std::string error;
+  bool doubleByte = false;
+  zelvo_regex::CompiledPattern pattern;
+  std::vector<uint16_t> units;  // the converted row, reused from row to row
+
+  explicit BREGEXP(const char* text) : patternText(text) { Build(); }
+  ~BREGEXP() { tag = 0; }
+
+  size_t Convert(const unsigned char* bytes, size_t length, uint16_t* out) const {
+    if (doubleByte) return zelvo_regex::Cp932Table::Instance().Convert(bytes, length, out);
+    return zelvo_regex::ConvertLatin1(bytes, length, out);
+  }
+
+  void Build() {
+    const zelvo_regex::ParsedPattern parsed = zelvo_regex::ParsePatternText(patternText.c_str());
+    if (!parsed.valid) {
+      error = parsed.error;
+      return;
+    }
+    doubleByte = parsed.options.doubleByte;
+    std::vector<uint16_t> expression(parsed.expressionLength + 1);
+    const size_t length =
+        Convert(reinterpret_cast<const unsigned char*>(parsed.expression), parsed.expressionLength, expression.data());
+    compiled = pattern.Compile(expression.data(), length, parsed.options, error);
+  }
+
+  int Match(const unsigned char* bytes, size_t length) {
+    if (!pattern.MayMatchBytes(bytes, length)) return 0;
+    if (units.size() < length + kSpareUnits) units.resize(length + kSpareUnits);
+    const size_t converted = Convert(bytes, length, units.data());
+    return pattern.Match(units.data(), converted, error);
+  }
+};
+
+namespace {
+
+bool SamePatternText(const BREGEXP& handle, const char* pattern) {
+  return std::strcmp(handle.patternText.c_str(), pattern) == 0;
+}
+
+int MatchOrThrow(const char* pattern, const char* begin, const char* end, BREGEXP** handle, char* message) {
+  BREGEXP* current = *handle;
+  if (current != nullptr && current->tag != kHandleTag) {
+    WriteMessage(message, "handle was not made by BMatch");
+    return -1;
+  }
+  if (current == nullptr || !SamePatternText(*current, pattern)) {
+    BREGEXP* fresh = new BREGEXP(pattern);
+    delete current;
+    *handle = current = fresh;
+  }
+  if (!current->compiled) {
+    WriteMessage(message, current->error);
+    return -1;
+  }
+  const int result = current->Match(reinterpret_cast<const unsigned char*>(begin), static_cast<size_t>(end - begin));
+  if (result < 0) {
+    WriteMessage(message, current->error);
+  } else if (message != nullptr) {
+    message[0] = '\0';
+  }
+  return result;
+}
+
+}  // namespace
+
+extern "C" int BMatch(const char* pattern, const char* begin, const char* end, BREGEXP** handle, char* message) {
+  if (pattern == nullptr || handle == nullptr || begin == nullptr || end == nullptr || end < begin) {
+    WriteMessage(message, "invalid argument");
+    return -1;
+  }
+  // Nothing may unwind into a C caller.
+  try {
+    return MatchOrThrow(pattern, begin, end, handle, message);
+  } catch (const std::bad_alloc&) {
+    WriteMessage(message, "out of memory");
+  } catch (...) {
+    WriteMessage(message, "internal error");
+  }
+  return -1;
+}
+
+extern "C" void BRegfree(BREGEXP* handle) {
+  if (handle == nullptr || handle->tag != kHandleTag) return;
+  delete handle;
+}
