@@ -1,0 +1,53 @@
+// ZelvoKeyword: a one-line box beside the host window; Enter appends its text to
+// the keyword list, Escape ends without writing. The command line is ignored.
+#include <windows.h>
+
+#include "appenders/keyword_geometry.h"
+#include "appenders/keyword_window.h"
+#include "common/setting_keys.h"
+#include "common/settings.h"
+#include "picker/host_window.h"
+
+namespace {
+
+struct KeywordSettings {
+  int32_t width, offsetX, offsetY, fontHeight;
+};
+
+// Read once, in this order, before the host is looked up.
+KeywordSettings ReadKeywordSettings() {
+  KeywordSettings settings{};
+  settings.width = ReadSetting(keys::kKeyEditSizeX);
+  settings.offsetX = ReadSetting(keys::kKeyEditPosiX);
+  settings.offsetY = ReadSetting(keys::kKeyEditPosiY);
+  settings.fontHeight = ReadSetting(keys::kAppenderFontSize);
+  return settings;
+}
+
+int RunMessageLoop() {
+  MSG message{};
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  ComputeSettingsPath();
+  const KeywordSettings settings = ReadKeywordSettings();
+  const HWND host = FindHostWindow();
+  if (host == nullptr) return kExitNoHostWindow;
+  RECT hostRect{};
+  GetWindowRect(host, &hostRect);
+  const KeywordGeometry geometry =
+      PlaceKeywordWindow({hostRect.left, hostRect.top, hostRect.right, hostRect.bottom},
+                         settings.width, settings.offsetX, settings.offsetY, settings.fontHeight);
+  if (!RegisterKeywordWindowClass(instance)) return kExitWindowFailure;
+  if (CreateKeywordWindow(instance, geometry) == nullptr) return kExitWindowFailure;
+  const int status = RunMessageLoop();
+  ReleaseKeywordWindowResources();
+  return status;
+}

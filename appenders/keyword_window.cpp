@@ -1,0 +1,145 @@
+#include "appenders/keyword_window.h"
+
+#include <string>
+#include <vector>
+
+#include "appenders/captured_text.h"
+#include "common/list_file.h"
+#include "common/setting_keys.h"
+
+namespace {
+
+constexpr WPARAM kKeyEnter = VK_RETURN;
+constexpr WPARAM kKeyEscape = VK_ESCAPE;
+constexpr WPARAM kCharTab = '\t';
+constexpr int kNormalWeight = 400;
+
+KeywordGeometry boxGeometry{};
+HWND mainWindow = nullptr;
+HWND keywordBox = nullptr;
+HFONT boxFont = nullptr;
+WNDPROC standardBoxProc = nullptr;
+std::string capturedText;
+
+// The box's whole text, cut here rather than by GetWindowTextA: Wine's ANSI cut
+// can end in half a double-byte character.
+std::string ReadBoxText(HWND box) {
+  const int length = GetWindowTextLengthA(box);
+  if (length <= 0) return std::string();
+  std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+  const int copied = GetWindowTextA(box, buffer.data(), static_cast<int>(buffer.size()));
+  return CapturedTextOf(std::string(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0));
+}
+
+// Enter: the keyword list is named by the settings as they are now, not at start.
+void AppendCapturedKeyword() {
+  const std::string listPath = ReadSetting(keys::kAppenderKeywordPath);
+  if (!listPath.empty()) AppendListLine(listPath, capturedText);
+  DestroyWindow(mainWindow);
+}
+
+LRESULT OnBoxKeyDown(HWND box, WPARAM key, LPARAM lParam) {
+  switch (key) {
+    case kKeyEnter:
+      AppendCapturedKeyword();
+      return 0;
+    case kKeyEscape:
+      DestroyWindow(mainWindow);
+      return 0;
+    default:
+      return CallWindowProcA(standardBoxProc, box, WM_KEYDOWN, key, lParam);
+  }
+}
+
+// Notifications come back from the main window; the standard procedure never sees them.
+LRESULT OnBoxCommand(HWND box, WPARAM wParam) {
+  if (HIWORD(wParam) == EN_UPDATE) capturedText = ReadBoxText(box);
+  return 0;
+}
+
+LRESULT CALLBACK KeywordBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      return OnBoxCommand(box, wParam);
+    case WM_CHAR:
+      if (wParam == kCharTab) return 0;
+      break;
+    case WM_KEYDOWN:
+      return OnBoxKeyDown(box, wParam, lParam);
+    default:
+      break;
+  }
+  return CallWindowProcA(standardBoxProc, box, message, wParam, lParam);
+}
+
+HFONT CreateBoxFont(int height) {
+  return CreateFontA(height, 0, 0, 0, kNormalWeight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, VARIABLE_PITCH, nullptr);
+}
+
+void SubclassBox(HWND box) {
+  standardBoxProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeywordBoxProc)));
+}
+
+// Creates the box at (-1, 0) with the window's own size, its font, and the focus.
+LRESULT OnCreate(HWND window, const CREATESTRUCTA& create) {
+  keywordBox = CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, -1, 0,
+                               boxGeometry.width, boxGeometry.height, window,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kKeywordBoxId)),
+                               create.hInstance, nullptr);
+  boxFont = CreateBoxFont(boxGeometry.fontHeight);
+  SendMessageA(keywordBox, WM_SETFONT, reinterpret_cast<WPARAM>(boxFont), TRUE);
+  mainWindow = window;
+  SubclassBox(keywordBox);
+  SetFocus(keywordBox);
+  return 0;
+}
+
+LRESULT OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kKeywordBoxId) SendMessageA(keywordBox, WM_COMMAND, wParam, lParam);
+  return 0;
+}
+
+LRESULT CALLBACK KeywordWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(window, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == kKeyEscape) DestroyWindow(window);
+      return 0;
+    case WM_COMMAND:
+      return OnCommand(wParam, lParam);
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+bool RegisterKeywordWindowClass(HINSTANCE instance) {
+  WNDCLASSA windowClass{};
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = &KeywordWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  windowClass.lpszClassName = kKeywordWindowClass;
+  return RegisterClassA(&windowClass) != 0;
+}
+
+HWND CreateKeywordWindow(HINSTANCE instance, const KeywordGeometry& geometry) {
+  boxGeometry = geometry;
+  return CreateWindowExA(0, kKeywordWindowClass, nullptr, WS_POPUP | WS_VISIBLE | WS_BORDER,
+                         geometry.x, geometry.y, geometry.width, geometry.height, nullptr, nullptr,
+                         instance, nullptr);
+}
+
+void ReleaseKeywordWindowResources() {
+  if (boxFont != nullptr) DeleteObject(boxFont);
+  boxFont = nullptr;
+}

@@ -1,0 +1,262 @@
+// ZelvoKeyword as a real process beside a stand-in host window: placement, the
+// keys of its box, and what reaches the keyword list.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/appenders/appender_fixture.h"
+
+namespace {
+
+constexpr const char* kKeyword = "ZelvoKeyword.exe";
+constexpr const char* kWindowClass = "ZelvoKeyword";
+constexpr int kBoxId = 1000;
+constexpr RECT kHostRect{100, 100, 901, 700};  // centre (500, 400)
+constexpr DWORD kExitNoHost = 1;
+
+std::string Settings(const std::string& sizeLines, const std::string& positionLines,
+                     const std::string& keywordPath) {
+  return "[size]\r\n" + sizeLines + "[position]\r\n" + positionLines + "[path]\r\nkeywordpath=" +
+         keywordPath + "\r\n";
+}
+
+const std::string kPlainSettings = Settings("keyEditSizeX=300\r\nfontSize=12\r\n",
+                                            "keyEditPosiX=0\r\nkeyEditPosiY=0\r\n", "keywords.txt");
+
+class KeywordTest : public AppenderFixture {
+ protected:
+  // Starts the program and finds its shown window and box; false when it did not show.
+  bool Open() {
+    StartProgram(process_, kKeyword, "");
+    window_ = WaitForShownWindowOf(process_.processId(), kWindowClass, kProgramTimeoutMs);
+    box_ = window_ != nullptr ? GetDlgItem(window_, kBoxId) : nullptr;
+    return box_ != nullptr;
+  }
+  std::optional<DWORD> WaitForExit() { return process_.WaitForExit(kProgramTimeoutMs); }
+
+  HostWindow host_{kHostRect};
+  ChildProcess process_;
+  HWND window_ = nullptr;
+  HWND box_ = nullptr;
+};
+
+// What the user does in the box before Enter: characters one WM_CHAR each, or a
+// text set at once (Japanese text must be set whole under Wine).
+struct Input {
+  enum Kind { kCharacters, kSetText } kind;
+  std::string bytes;
+};
+
+void Give(HWND box, const Input& input) {
+  if (input.kind == Input::kCharacters) {
+    SendCharacters(box, input.bytes);
+  } else {
+    SendText(box, input.bytes);
+  }
+}
+
+struct EnterCase {
+  const char* name;
+  std::optional<std::string> listBefore;
+  std::vector<Input> inputs;
+  std::string listAfter;
+};
+
+const std::string kHiragana = "\x82\xa0";
+const std::string kJapanese = "\x93\xfa\x96\x7b\x8c\xea";
+
+const EnterCase kEnterCases[] = {
+    {"typed text, list created", std::nullopt, {{Input::kCharacters, "abc"}}, "abc\r\n"},
+    {"empty box appends an empty line", std::string("old\r\n"), {}, "old\r\n\r\n"},
+    {"last line without line end is joined", std::string("a"), {{Input::kCharacters, "x"}}, "ax\r\n"},
+    {"tab inserts nothing", std::nullopt, {{Input::kCharacters, "a\tb\t"}}, "ab\r\n"},
+    {"backspace edits as usual", std::nullopt, {{Input::kCharacters, "abc\b"}}, "ab\r\n"},
+    {"text set whole", std::string("k1\r\n"), {{Input::kSetText, "C:\\Docs"}}, "k1\r\nC:\\Docs\r\n"},
+    {"Japanese text", std::nullopt, {{Input::kSetText, kJapanese}}, kJapanese + "\r\n"},
+    {"last change counts", std::nullopt, {{Input::kSetText, "first"}, {Input::kSetText, "second"}},
+     "second\r\n"},
+    {"1023 bytes kept", std::nullopt, {{Input::kSetText, std::string(1023, 'k')}},
+     std::string(1023, 'k') + "\r\n"},
+    {"2000 bytes cut to 1023", std::nullopt, {{Input::kSetText, std::string(2000, 'x')}},
+     std::string(1023, 'x') + "\r\n"},
+    {"cut inside a double-byte character drops it",
+     std::nullopt,
+     {{Input::kSetText, std::string(1022, 'a') + kHiragana + "b"}},
+     std::string(1022, 'a') + "\r\n"},
+    {"a line end cannot start a second row", std::nullopt, {{Input::kSetText, "ab\r\ncd"}}, "ab\r\n"},
+};
+
+TEST_F(KeywordTest, EnterAppendsTheBoxText) {
+  for (const EnterCase& testCase : kEnterCases) {
+    SCOPED_TRACE(testCase.name);
+    WriteSettings(kPlainSettings);
+    if (testCase.listBefore) {
+      WriteList("keywords.txt", *testCase.listBefore);
+    } else {
+      RemoveList("keywords.txt");
+    }
+    ASSERT_TRUE(Open());
+    for (const Input& input : testCase.inputs) Give(box_, input);
+    SendKeyDown(box_, VK_RETURN);
+    EXPECT_EQ(WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(ListBytes("keywords.txt"), std::optional<std::string>(testCase.listAfter));
+  }
+}
+
+struct EscapeCase {
+  const char* name;
+  bool toMainWindow;
+  std::optional<std::string> listBefore;
+};
+
+const EscapeCase kEscapeCases[] = {
+    {"Escape in the box", false, std::string("old\r\n")},
+    {"Escape on the main window", true, std::string("old\r\n")},
+    {"Escape creates no missing list", false, std::nullopt},
+};
+
+TEST_F(KeywordTest, EscapeEndsWithoutWriting) {
+  for (const EscapeCase& testCase : kEscapeCases) {
+    SCOPED_TRACE(testCase.name);
+    WriteSettings(kPlainSettings);
+    if (testCase.listBefore) {
+      WriteList("keywords.txt", *testCase.listBefore);
+    } else {
+      RemoveList("keywords.txt");
+    }
+    ASSERT_TRUE(Open());
+    SendCharacters(box_, "typed");
+    SendKeyDown(testCase.toMainWindow ? window_ : box_, VK_ESCAPE);
+    EXPECT_EQ(WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(ListBytes("keywords.txt"), testCase.listBefore);
+  }
+}
+
+struct KeywordPathCase {
+  const char* name;
+  std::string pathAfterStart;
+  std::optional<std::string> expectedFile;  // the file that gets the line, if any
+};
+
+const KeywordPathCase kKeywordPathCases[] = {
+    {"changed path is used", "second.txt", std::string("second.txt")},
+    {"path emptied: nothing is written", "", std::nullopt},
+};
+
+// keywordpath is read at Enter, so an edit of the settings after start counts.
+TEST_F(KeywordTest, KeywordPathIsReadAtEnter) {
+  for (const KeywordPathCase& testCase : kKeywordPathCases) {
+    SCOPED_TRACE(testCase.name);
+    RemoveList("first.txt");
+    RemoveList("second.txt");
+    WriteSettings(Settings("keyEditSizeX=300\r\n", "", "first.txt"));
+    ASSERT_TRUE(Open());
+    WriteSettings(Settings("keyEditSizeX=300\r\n", "", testCase.pathAfterStart));
+    SendCharacters(box_, "kw");
+    SendKeyDown(box_, VK_RETURN);
+    EXPECT_EQ(WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(ListBytes("first.txt"), std::nullopt);
+    if (testCase.expectedFile) {
+      EXPECT_EQ(ListBytes(*testCase.expectedFile), std::optional<std::string>("kw\r\n"));
+    } else {
+      EXPECT_EQ(ListBytes("second.txt"), std::nullopt);
+    }
+  }
+}
+
+struct PlacementCase {
+  const char* name;
+  std::string sizeLines, positionLines;
+  RECT window;  // screen rectangle expected
+};
+
+// Host centre (500, 400): x = 500 - width / 2 + posiX, y = 400 + posiY, height fontSize + 2.
+// A negative width is made 0 by CreateWindowEx; the defaults of -1 are used as they stand.
+const PlacementCase kPlacementCases[] = {
+    {"centred box", "keyEditSizeX=300\r\nfontSize=12\r\n", "keyEditPosiX=0\r\nkeyEditPosiY=0\r\n",
+     {350, 400, 650, 414}},
+    {"offsets and odd width", "keyEditSizeX=201\r\nfontSize=20\r\n",
+     "keyEditPosiX=30\r\nkeyEditPosiY=-50\r\n", {430, 350, 631, 372}},
+    {"top edge, not centre, at the vertical offset", "keyEditSizeX=100\r\nfontSize=40\r\n",
+     "keyEditPosiX=-200\r\nkeyEditPosiY=100\r\n", {250, 500, 350, 542}},
+    {"defaults of -1", "", "", {499, 399, 499, 400}},
+};
+
+TEST_F(KeywordTest, WindowAndBoxArePlacedFromTheHostCentre) {
+  for (const PlacementCase& testCase : kPlacementCases) {
+    SCOPED_TRACE(testCase.name);
+    WriteSettings(Settings(testCase.sizeLines, testCase.positionLines, "keywords.txt"));
+    ASSERT_TRUE(Open());
+    RECT window{};
+    GetWindowRect(window_, &window);
+    EXPECT_EQ(window.left, testCase.window.left);
+    EXPECT_EQ(window.top, testCase.window.top);
+    EXPECT_EQ(window.right, testCase.window.right);
+    EXPECT_EQ(window.bottom, testCase.window.bottom);
+
+    // The box sits at (-1, 0) of the window's client area with the window's size.
+    const RECT box = WindowRectangle(box_);
+    EXPECT_EQ(box.left, -1);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right - box.left, window.right - window.left);
+    EXPECT_EQ(box.bottom - box.top, window.bottom - window.top);
+
+    const LONG style = GetWindowLongA(window_, GWL_STYLE);
+    EXPECT_EQ(style & (WS_POPUP | WS_BORDER | WS_DLGFRAME), WS_POPUP | WS_BORDER);
+    EXPECT_EQ(GetWindowLongA(box_, GWL_STYLE) & ES_AUTOHSCROLL, 0);
+    EXPECT_EQ(FocusOf(process_.threadId()), box_);
+    SendKeyDown(box_, VK_ESCAPE);
+    EXPECT_EQ(WaitForExit(), std::optional<DWORD>(0));
+  }
+}
+
+// The host is looked at once: moving it afterwards leaves the box where it was.
+TEST_F(KeywordTest, MovingTheHostDoesNotMoveTheBox) {
+  WriteSettings(kPlainSettings);
+  ASSERT_TRUE(Open());
+  RECT before{};
+  GetWindowRect(window_, &before);
+  SetWindowPos(host_.handle(), nullptr, 300, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  PumpMessagesFor(200);
+  RECT after{};
+  GetWindowRect(window_, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  SendKeyDown(box_, VK_ESCAPE);
+  EXPECT_EQ(WaitForExit(), std::optional<DWORD>(0));
+}
+
+// Settings at the ends of the int range: x = 500 + 2^30 + INT_MAX would wrap to a
+// small, plausible place in 32 bits; pinned, the window goes to the far edge.
+TEST_F(KeywordTest, ExtremeGeometryIsPinnedInsteadOfWrapping) {
+  WriteSettings(Settings("keyEditSizeX=-2147483648\r\nfontSize=2147483647\r\n",
+                         "keyEditPosiX=2147483647\r\nkeyEditPosiY=-2147483648\r\n", "keywords.txt"));
+  StartProgram(process_, kKeyword, "");
+  window_ = WaitForWindowOf(process_.processId(), kWindowClass, kProgramTimeoutMs);
+  ASSERT_NE(window_, nullptr);
+  RECT window{};
+  GetWindowRect(window_, &window);
+  EXPECT_EQ(window.left, INT_MAX);
+  EXPECT_EQ(window.top, INT_MIN + 400);
+  SendKeyDown(window_, VK_ESCAPE);
+  EXPECT_EQ(WaitForExit(), std::optional<DWORD>(0));
+  EXPECT_EQ(ListBytes("keywords.txt"), std::nullopt);
+}
+
+class KeywordWithoutHostTest : public AppenderFixture {};
+
+TEST_F(KeywordWithoutHostTest, EndsWithOneAndWritesNothing) {
+  ASSERT_EQ(FindWindowA("CZelvoApp", nullptr), nullptr) << "a host window is open";
+  WriteSettings(kPlainSettings);
+  ChildProcess process;
+  StartProgram(process, kKeyword, "");
+  EXPECT_EQ(process.WaitForExit(kProgramTimeoutMs), std::optional<DWORD>(kExitNoHost));
+  EXPECT_EQ(ListBytes("keywords.txt"), std::nullopt);
+}
+
+}  // namespace
