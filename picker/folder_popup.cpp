@@ -1,0 +1,184 @@
+#include "picker/folder_popup.h"
+
+#include <shlwapi.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/dbcs.h"
+#include "matching/incremental_filter.h"
+#include "picker/edit_text.h"
+#include "picker/geometry.h"
+#include "picker/launch.h"
+#include "picker/main_list.h"
+#include "picker/picker_state.h"
+#include "picker/popup_parts.h"
+#include "picker/subclass.h"
+#include "picker/window_parts.h"
+
+namespace {
+
+// The listing pattern's room, its terminating NUL included.
+constexpr size_t kListingPatternBuffer = 1024;
+constexpr const char* kListingSuffix = "\\*";
+
+PopupParts parts{&folderPopup, &folderEdit, &folderListBox, &folderList, &FolderFilter, false};
+
+void ConnectFolderFilter() {
+  FolderFilter.rows = &folderTable.folderNames;
+  FolderFilter.flags = &folderTable.folderMatch;
+  FolderFilter.rowCount = &folderTable.folderCount;
+  FolderFilter.list = &folderList;
+  FolderFilter.partner = nullptr;
+  FolderFilter.usesSkipNextUpdate = false;
+}
+
+void ReleaseFolderTable() {
+  folderTable.folderNames.clear();
+  folderTable.folderMatch.clear();
+  folderTable.folderCount = 0;
+}
+
+// The folder of the selected bookmark, its own quotes removed; false when the main
+// list has no selected row or that row shows no bookmark.
+bool SelectedFolderLine(std::string& folder) {
+  const int32_t row = EntryRowOf(mainList.Selected());
+  if (row < 0) return false;
+  folder = PathWithoutQuotes(entryTable.lines[row]);
+  return true;
+}
+
+// A line too long for the pattern's room counts as no folder.
+bool ListingPatternOf(const std::string& folder, std::string& pattern) {
+  if (folder.size() + std::strlen(kListingSuffix) + 1 > kListingPatternBuffer) return false;
+  pattern = folder + kListingSuffix;
+  return true;
+}
+
+// Every entry the enumeration returns, in its order; none when its first step fails.
+std::vector<std::string> EntriesOf(const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA entry{};
+  const HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.emplace_back(entry.cFileName, strnlen(entry.cFileName, sizeof entry.cFileName));
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return names;
+}
+
+void ListFolder(const std::string& pattern) {
+  folderList.Empty();
+  folderList.SetRedraw(false);
+  folderTable.folderCount = 0;
+  folderTable.folderNames = EntriesOf(pattern);
+  folderTable.folderMatch.assign(folderTable.folderNames.size(), 1);
+  folderTable.folderCount = static_cast<int32_t>(folderTable.folderNames.size());
+  for (int32_t row = 0; row < folderTable.folderCount; ++row) {
+    folderList.Append(folderTable.folderNames[row].c_str(), row);
+  }
+  folderList.SetRedraw(true);
+  folderList.Select(0);
+}
+
+std::string JoinedPath(const std::string& folder, const std::string& name) {
+  const int32_t last = static_cast<int32_t>(folder.size()) - 1;
+  // A 0x5C that is the second byte of a double-byte character is no separator.
+  const bool endsInSeparator = IsCharAt(folder.c_str(), last, '\\');
+  return folder + (endsInSeparator ? "" : "\\") + name;
+}
+
+void OnEnter(int32_t selected) {
+  std::string folder;
+  std::string name;
+  if (!SelectedFolderLine(folder) || !folderList.TextAt(selected, name)) return;
+  if (LaunchInHost(JoinedPath(folder, name)) == LaunchResult::Started) DestroyWindow(mainWindow);
+}
+
+void OnEscape() {
+  const HWND target = TargetBox();
+  const int32_t storedLength = TargetFilter().textLength;
+  // The removal's own filter pass must leave the main list as it was before "<".
+  skipNextUpdate = true;
+  if (EndsInTrigger(target, storedLength, kFolderTrigger)) RemoveLastCharacter(target);
+  ClearBox(folderEdit);
+  ReleaseFolderTable();
+  ShowWindow(folderPopup, SW_HIDE);
+  SetFocus(target);
+  PutCaretAtEnd(target);
+}
+
+void OnListKeyDown(WPARAM key) {
+  const int32_t selected = folderList.Selected();
+  switch (key) {
+    case kKeyEnter:
+      if (selected >= 0) OnEnter(selected);
+      break;
+    case kKeyEscape:
+      OnEscape();
+      break;
+    case kKeyUp:
+    case kKeyDown:
+      folderList.StepSelection(key);
+      break;
+    default:
+      // Delete among them: entries cannot be removed.
+      break;
+  }
+}
+
+LRESULT CALLBACK FolderListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN) {
+    OnListKeyDown(wParam);
+    return 0;
+  }
+  return CallSavedProc(parts.savedListProc, list, message, wParam, lParam);
+}
+
+LRESULT CALLBACK FolderEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  return HandlePopupEditMessage(parts, edit, message, wParam, lParam);
+}
+
+LRESULT OnCreate(HWND popup, const CREATESTRUCTA& create) {
+  folderPopup = popup;
+  CreatePopupControls(parts, popup, create.hInstance);
+  ConnectFolderFilter();
+  ReplacePopupProcs(parts, FolderListProc, FolderEditProc);
+  mainList.Select(0);
+  return 0;
+}
+
+LRESULT CALLBACK FolderPopupProc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) return OnCreate(popup, *reinterpret_cast<CREATESTRUCTA*>(lParam));
+  return HandlePopupWindowMessage(parts, popup, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool RegisterFolderPopupClass(HINSTANCE instance) {
+  return RegisterPickerClass(instance, kFolderPopupClass, FolderPopupProc);
+}
+
+HWND CreateFolderPopup(HINSTANCE instance) {
+  return CreatePickerPopup(instance, kFolderPopupClass, mainWindow,
+                           PopupPlacement(settings, HostCentre{hostCentreX, hostCentreY}));
+}
+
+void OpenFolderPopup(HWND box, int32_t storedLength) {
+  std::string folder;
+  if (!SelectedFolderLine(folder)) return;
+  std::string pattern;
+  if (!ListingPatternOf(folder, pattern) || !PathIsDirectoryA(folder.c_str())) {
+    // No folder: take the "<" back out; the removal's own pass must not filter.
+    if (EndsInTrigger(box, storedLength, kFolderTrigger)) {
+      skipNextUpdate = true;
+      RemoveLastCharacter(box);
+    }
+    return;
+  }
+  ListFolder(pattern);
+  ShowWindow(folderPopup, SW_SHOW);
+  SetFocus(folderEdit);
+}

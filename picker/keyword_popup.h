@@ -1,0 +1,12 @@
+// The keyword popup: puts a stored keyword into a search box.
+#pragma once
+
+#include <windows.h>
+
+constexpr const char* kKeywordPopupClass = "KeywordList";
+
+bool RegisterKeywordPopupClass(HINSTANCE instance);
+// Creates the hidden popup; its creation loads the keyword list.
+HWND CreateKeywordPopup(HINSTANCE instance);
+// Called when a search box's text comes to end in ">".
+void OpenKeywordPopup();

@@ -1,0 +1,18 @@
+// The hand-off of a chosen path to the host program.
+#pragma once
+
+#include <string>
+
+enum class LaunchResult {
+  Started,
+  // zelvoPath is empty: the quit message is posted and nothing is written back.
+  HostPathEmpty,
+  // The shell could not start the host: the picker stays open as it was.
+  NotStarted,
+};
+
+// Starts zelvoPath, read anew, with the path between double quotes.
+LaunchResult LaunchInHost(const std::string& path);
+// A Windows path holds no double quote: a line's own quotes are dropped before
+// it is quoted, tested or listed, so it always reaches the host as one argument.
+std::string PathWithoutQuotes(const std::string& line);

@@ -1,0 +1,44 @@
+// A LISTBOX as the list an incremental filter fills.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "matching/filter_list.h"
+
+class ListBoxFilterList final : public FilterList {
+ public:
+  void Attach(HWND list) { list_ = list; }
+  HWND handle() const { return list_; }
+
+  int32_t Count() const;
+  // -1 when no row is selected.
+  int32_t Selected() const;
+  // The table row shown at list row `position`, or -1 when the list has no such row.
+  int32_t TableRowAt(int32_t position) const;
+  // The text of list row `position`; false when there is no such row.
+  bool TextAt(int32_t position, std::string& text) const;
+
+  // Up moves the selection one row up, Down one row down (from none to the first);
+  // neither moves past the ends.
+  void StepSelection(WPARAM key);
+  // Deletes list row `position`, whose table row is about to be removed from its
+  // table: the table rows after it move up one, so the rows shown for them drop
+  // by one. Then selects the row that followed, or the new last row.
+  void DeleteShownRow(int32_t position);
+  // Every emptying makes room for *rowCount rows, so that a large fill does not
+  // grow the list step by step.
+  void ReserveOnEmpty(const int32_t* rowCount) { rowCount_ = rowCount; }
+
+ protected:
+  void EmptyRows() override;
+  void AppendRow(const char* text) override;
+  void SelectRow(int32_t position) override;
+  void SetRowRedraw(bool on) override;
+
+ private:
+  HWND list_ = nullptr;
+  const int32_t* rowCount_ = nullptr;
+};

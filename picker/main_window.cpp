@@ -1,0 +1,133 @@
+#include "picker/main_window.h"
+
+#include "common/setting_keys.h"
+#include "common/tables.h"
+#include "matching/incremental_filter.h"
+#include "matching/pattern_library.h"
+#include "picker/geometry.h"
+#include "picker/main_list.h"
+#include "picker/picker_state.h"
+#include "picker/search_boxes.h"
+#include "picker/window_parts.h"
+
+namespace {
+
+// editSelect 1 starts with full lines and the focus in pathEdit.
+constexpr int32_t kEditSelectPath = 1;
+
+HFONT mainFont = nullptr;
+
+void ConnectBookmarkFilters() {
+  NameFilter.rows = &entryTable.names;
+  NameFilter.flags = &entryTable.nameMatch;
+  NameFilter.rowCount = &entryTable.liveCount;
+  NameFilter.list = &mainList;
+  NameFilter.partner = &PathFilter;
+  NameFilter.usesSkipNextUpdate = true;
+  PathFilter.rows = &entryTable.lines;
+  PathFilter.flags = &entryTable.pathMatch;
+  PathFilter.rowCount = &entryTable.liveCount;
+  PathFilter.list = &mainList;
+  PathFilter.partner = &NameFilter;
+  PathFilter.usesSkipNextUpdate = true;
+}
+
+void CreateControls(HWND window, HINSTANCE instance) {
+  nameEdit = CreateSearchBox(instance, window, kNameEditId, NameEditPlacement(settings));
+  pathEdit = CreateSearchBox(instance, window, kPathEditId, PathEditPlacement(settings));
+  mainListBox = CreatePickerList(instance, window, kMainListId, MainListPlacement(settings));
+  mainList.Attach(mainListBox);
+  mainList.ReserveOnEmpty(&entryTable.liveCount);
+}
+
+void SetMainFont() {
+  mainFont = CreatePickerFont(settings.fontSize);
+  SetControlFont(mainListBox, mainFont);
+  SetControlFont(nameEdit, mainFont);
+  SetControlFont(pathEdit, mainFont);
+}
+
+void StartInEditSelectMode() {
+  const bool pathMode = ReadSetting(keys::kEditSelect) == kEditSelectPath;
+  SetFocus(pathMode ? pathEdit : nameEdit);
+  FillMainList(pathMode);
+}
+
+// Binds the libraries, builds the controls and the bookmark table and fills the list.
+// A failed binding leaves an empty window and ends the picker through the quit message.
+LRESULT OnCreate(HWND window, const CREATESTRUCTA& create) {
+  mainWindow = window;
+  if (!LoadPatternLibrary()) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  CreateControls(window, create.hInstance);
+  BuildEntryTable(entryTable, ReadSetting(keys::kBookmarkPath));
+  entriesLoaded = true;
+  ConnectBookmarkFilters();
+  SetMainFont();
+  ReplaceMainListProc();
+  ReplaceSearchBoxProcs();
+  StartInEditSelectMode();
+  return 0;
+}
+
+// Writes both lists back and releases everything loaded; after a failed binding
+// nothing was loaded and no list file is touched.
+void OnDestroy() {
+  if (entriesLoaded) {
+    WriteBackLists(entryTable, keywordTable);
+    ReleaseTables(entryTable, keywordTable);
+    UnloadPatternLibrary();
+    entriesLoaded = false;
+  }
+  PostQuitMessage(0);
+}
+
+void OnKeyDown(WPARAM key) {
+  if (key == kKeyEscape) DestroyWindow(mainWindow);
+}
+
+// Hands each search box the notifications it sent, so that it sees its own text changes.
+void OnCommand(WPARAM wParam, LPARAM lParam) {
+  switch (LOWORD(wParam)) {
+    case kNameEditId:
+      SendMessageA(nameEdit, WM_COMMAND, wParam, lParam);
+      break;
+    case kPathEditId:
+      SendMessageA(pathEdit, WM_COMMAND, wParam, lParam);
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(window, *reinterpret_cast<CREATESTRUCTA*>(lParam));
+    case WM_DESTROY:
+      OnDestroy();
+      return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(wParam);
+      return 0;
+    case WM_COMMAND:
+      OnCommand(wParam, lParam);
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+bool RegisterMainWindowClass(HINSTANCE instance) {
+  return RegisterPickerClass(instance, kMainWindowClass, MainWindowProc);
+}
+
+HWND CreateMainWindow(HINSTANCE instance) {
+  const Placement where = MainWindowPlacement(settings, HostCentre{hostCentreX, hostCentreY});
+  return CreateWindowExA(0, kMainWindowClass, nullptr, WS_POPUP | WS_BORDER, where.x, where.y,
+                         where.width, where.height, nullptr, nullptr, instance, nullptr);
+}

@@ -1,0 +1,10 @@
+// The main window: two search boxes above the bookmark list.
+#pragma once
+
+#include <windows.h>
+
+constexpr const char* kMainWindowClass = "ZelvoBookmark";
+
+bool RegisterMainWindowClass(HINSTANCE instance);
+// Creates the window; its creation binds the libraries and loads the bookmarks.
+HWND CreateMainWindow(HINSTANCE instance);
