@@ -42,19 +42,69 @@ class ChildProcess {
   std::optional<DWORD> WaitForExit(DWORD milliseconds);
   DWORD processId() const { return info_.dwProcessId; }
   DWORD threadId() const { return info_.dwThreadId; }
+  bool running() const;
   void Kill();
 
  private:
   PROCESS_INFORMATION info_{};
 };
 
+// Sets an environment variable of this process (inherited by the children it
+// starts) for the life of the object, then restores the earlier value.
+class ScopedEnvironmentVariable {
+ public:
+  ScopedEnvironmentVariable(const char* name, const std::string& value);
+  ~ScopedEnvironmentVariable();
+  ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+  ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
 // A top-level window of `className` owned by `processId`; nullptr after the timeout.
 HWND WaitForWindowOf(DWORD processId, const char* className, DWORD timeoutMs);
 // The same, and only once it is visible.
 HWND WaitForShownWindowOf(DWORD processId, const char* className, DWORD timeoutMs);
+// The same for a started child; gives up at once when the child has ended.
+HWND WaitForWindowOf(const ChildProcess& process, const char* className, DWORD timeoutMs);
+HWND WaitForShownWindowOf(const ChildProcess& process, const char* className, DWORD timeoutMs);
+// The top-level window of `className` owned by `processId` right now, or nullptr.
+HWND FindWindowOf(DWORD processId, const char* className);
 
 std::vector<std::string> ListBoxRows(HWND list);
 int SelectedRow(HWND list);
 std::string WindowText(HWND window);
 // The window holding the keyboard focus in another thread (GetGUIThreadInfo).
 HWND FocusOf(DWORD threadId);
+
+// A window's rectangle: screen coordinates for a top-level window, its
+// parent's client coordinates for a child.
+RECT WindowRectangle(HWND window);
+
+// Synchronous input to another process's controls. The key-down's lParam is the
+// one a keyboard gives: repeat count 1, the key's scan code, the extended-key
+// bit for the cursor block.
+LRESULT SendKeyDown(HWND window, UINT virtualKey);
+void SendCharacters(HWND window, const std::string& bytes);  // one WM_CHAR per byte
+void SendText(HWND window, const std::string& bytes);        // WM_SETTEXT
+
+// Runs `action` while the keys in `heldKeys` read as held down for `thread`
+// (GetKeyState), by sharing this thread's input state with it. False when the
+// input state could not be shared.
+template <typename Action>
+bool WithKeysHeld(DWORD thread, const std::vector<BYTE>& heldKeys, Action action);
+
+namespace program_test_support_detail {
+bool AttachAndHold(DWORD thread, const std::vector<BYTE>& heldKeys);
+void ReleaseAndDetach(DWORD thread, const std::vector<BYTE>& heldKeys);
+}  // namespace program_test_support_detail
+
+template <typename Action>
+bool WithKeysHeld(DWORD thread, const std::vector<BYTE>& heldKeys, Action action) {
+  if (!program_test_support_detail::AttachAndHold(thread, heldKeys)) return false;
+  action();
+  program_test_support_detail::ReleaseAndDetach(thread, heldKeys);
+  return true;
+}

@@ -1,0 +1,339 @@
+// Measures the real picker under Wine: start-up with 1,000 to 100,000 bookmarks,
+// and keystroke-to-painted-list against the cost of merely filling and painting
+// a list of the same rows in this process. Prints a table; judges nothing.
+#include <windows.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_test_support.h"
+#include "tests/ui/bench/bench_clock.h"
+#include "tests/ui/bench/bookmark_generator.h"
+#include "tests/ui/bench/floor_list.h"
+#include "tests/ui/bench/picker_session.h"
+
+namespace picker_bench {
+namespace {
+
+constexpr ListGeometry kGeometry{300, 150, 12};
+// The host window of the layout examples; the picker lands at (650, 475).
+constexpr RECT kHostRect{100, 100, 901, 700};
+// Clear of the host and the picker, so both lists really reach the screen.
+constexpr POINT kFloorPosition{1100, 750};
+
+struct SizePlan {
+  int bookmarks;
+  int startRepetitions;
+  int keystrokeRepetitions;
+};
+const SizePlan kSizes[] = {{1000, 7, 15}, {10000, 7, 15}, {100000, 5, 9}};
+
+struct QueryCase {
+  const char* label;
+  const char* query;
+  std::vector<std::string> plainTokens;  // empty: the rows cannot be worked out here
+  double ratioTarget;
+};
+const QueryCase kQueries[] = {
+    {"one token \"doc\"", "doc", {"doc"}, 1.3},
+    {"two tokens \"doc*pro\"", "doc*pro", {"doc", "pro"}, 1.3},
+    {"Migemo \"kensaku\"", "kensaku", {}, 2.0},
+};
+
+struct ResultRow {
+  std::string size;
+  std::string label;
+  int rows = -1;
+  Summary picker;
+  Summary pickerPaint;
+  Summary floor;
+  Summary floorPaint;
+  double ratioTarget = 0;    // keystrokes: picker within this many floors
+  double startTargetMs = 0;  // start-ups: picker under this
+  std::string note;
+};
+
+std::optional<double> StartUpTarget(int bookmarks) {
+  if (bookmarks == 1000) return 300.0;
+  if (bookmarks == 100000) return 1000.0;
+  return std::nullopt;
+}
+
+bool WriteSettings(const std::string& outFolder, WorkingDirectory& directory, bool migemoOn) {
+  return directory.Write("zelvobookmark.ini", SettingsText(outFolder, directory, kGeometry, migemoOn)) &&
+         directory.Write("keywords.txt", "doc\r\n\x8c\x9f\x8d\xf5\r\n");
+}
+
+// One unrecorded start first, so that the figures show a warm Wine, then
+// `repetitions` recorded ones; the last start is left running for the keystrokes.
+std::optional<Summary> MeasureStartUps(PickerSession& session, WorkingDirectory& directory,
+                                       const std::string& listBytes, int bookmarks,
+                                       int repetitions, std::string* failure) {
+  std::vector<double> samples;
+  for (int start = 0; start <= repetitions; ++start) {
+    // Rewritten each time so that no earlier run's write-back can change the input.
+    if (!directory.Write("bookmarks.txt", listBytes)) {
+      *failure = "the bookmark file could not be written";
+      return std::nullopt;
+    }
+    const std::optional<double> elapsed = session.Start(directory, bookmarks, failure);
+    if (!elapsed) return std::nullopt;
+    if (start > 0) samples.push_back(*elapsed);
+    if (start < repetitions) session.Close();
+  }
+  return Summarise(samples);
+}
+
+// Whether every row of `expected` is in `shown`, in the same order.
+bool HoldsInOrder(const std::vector<std::string>& shown, const std::vector<std::string>& expected) {
+  size_t next = 0;
+  for (const std::string& row : shown) {
+    if (next < expected.size() && row == expected[next]) ++next;
+  }
+  return next == expected.size();
+}
+
+// The first row at which the shown rows and the expected ones part.
+std::string FirstApart(const std::vector<std::string>& shown,
+                       const std::vector<std::string>& expected) {
+  for (size_t at = 0; at < shown.size() && at < expected.size(); ++at) {
+    if (shown[at] != expected[at]) return "\"" + shown[at] + "\" / \"" + expected[at] + "\"";
+  }
+  return shown.size() > expected.size() ? shown[expected.size()]
+                                        : expected.size() > shown.size() ? expected[shown.size()]
+                                                                         : "";
+}
+
+// Bytes outside ASCII as \xNN, so that the table reads the same on any terminal.
+std::string Printable(const std::string& bytes) {
+  std::string text;
+  for (unsigned char byte : bytes) {
+    if (byte >= 0x20 && byte < 0x7f) {
+      text += static_cast<char>(byte);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
+ResultRow MeasureQuery(PickerSession& session, FloorList& floor, const Bookmarks& bookmarks,
+                       const QueryCase& query, bool migemoOn, int repetitions) {
+  ResultRow row;
+  row.size = std::to_string(bookmarks.lines.size());
+  row.label = std::string(query.label) + (migemoOn ? "" : ", Migemo off");
+  row.ratioTarget = query.ratioTarget;
+  // One unrecorded pass gives the rows the query leaves, read back once: the
+  // floor shows exactly these.
+  session.TypeQuery(query.query);
+  const std::vector<std::string> shown = ListBoxRows(session.list());
+  row.rows = static_cast<int>(shown.size());
+  if (!query.plainTokens.empty()) {
+    const std::vector<std::string> expected = NamesHoldingAll(bookmarks.names, query.plainTokens);
+    // Migemo widens a Latin token by its Japanese readings, so then the literal
+    // matches are only the least the list must hold.
+    const bool agrees = migemoOn ? HoldsInOrder(shown, expected) : shown == expected;
+    if (!agrees) {
+      row.note = "picker shows " + std::to_string(shown.size()) + " rows, " +
+                 std::to_string(expected.size()) + " hold the tokens; first apart: " +
+                 Printable(FirstApart(shown, expected));
+    } else if (migemoOn && shown.size() > expected.size()) {
+      row.note = std::to_string(shown.size() - expected.size()) + " rows by Japanese readings";
+    }
+  }
+  // Picker and floor take turns, so that load from elsewhere falls on both alike.
+  std::vector<double> picker, pickerPaint, floorTimes, floorPaint;
+  for (int repetition = 0; repetition < repetitions; ++repetition) {
+    picker.push_back(session.TypeQuery(query.query));
+    pickerPaint.push_back(session.PaintOnly());
+    int floorRows = 0;
+    floorTimes.push_back(floor.FillAndPaint(shown, &floorRows));
+    floorPaint.push_back(floor.PaintOnly());
+    if (floorRows != row.rows) row.note = "floor list holds " + std::to_string(floorRows) + " rows";
+  }
+  row.picker = Summarise(picker);
+  row.pickerPaint = Summarise(pickerPaint);
+  row.floor = Summarise(floorTimes);
+  row.floorPaint = Summarise(floorPaint);
+  return row;
+}
+
+bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList& floor,
+                 const SizePlan& plan, std::vector<ResultRow>& table) {
+  const Bookmarks bookmarks = GenerateBookmarks(plan.bookmarks);
+  WorkingDirectory directory(std::to_string(plan.bookmarks));
+  ResultRow start;
+  start.size = std::to_string(plan.bookmarks);
+  start.label = "start-up";
+  start.rows = plan.bookmarks;
+  start.startTargetMs = StartUpTarget(plan.bookmarks).value_or(0);
+  std::string failure;
+  const std::optional<Summary> startUps =
+      WriteSettings(outFolder, directory, true)
+          ? MeasureStartUps(session, directory, ListFileBytes(bookmarks.lines), plan.bookmarks,
+                            plan.startRepetitions, &failure)
+          : std::nullopt;
+  if (!startUps) {
+    start.note = failure.empty() ? "the settings could not be written" : failure;
+    table.push_back(start);
+    session.Close();
+    return false;
+  }
+  start.picker = *startUps;
+  table.push_back(start);
+  for (const QueryCase& query : kQueries) {
+    table.push_back(MeasureQuery(session, floor, bookmarks, query, true, plan.keystrokeRepetitions));
+  }
+  // The plain queries once more without expansion, where the rows can be checked exactly.
+  const std::optional<Summary> restart =
+      WriteSettings(outFolder, directory, false)
+          ? MeasureStartUps(session, directory, ListFileBytes(bookmarks.lines), plan.bookmarks, 0,
+                            &failure)
+          : std::nullopt;
+  if (!restart) {
+    ResultRow failed;
+    failed.size = start.size;
+    failed.label = "start-up, Migemo off";
+    failed.note = failure.empty() ? "the settings could not be written" : failure;
+    table.push_back(failed);
+    session.Close();
+    return false;
+  }
+  for (const QueryCase& query : kQueries) {
+    if (query.plainTokens.empty()) continue;
+    table.push_back(MeasureQuery(session, floor, bookmarks, query, false, plan.keystrokeRepetitions));
+  }
+  session.Close();
+  return true;
+}
+
+// Start-ups with an empty list: what the process, the libraries and the
+// dictionary cost before any bookmark is read.
+bool MeasureEmptyStartUps(const std::string& outFolder, PickerSession& session,
+                          std::vector<ResultRow>& table) {
+  bool allMeasured = true;
+  for (const bool migemoOn : {false, true}) {
+    WorkingDirectory directory(migemoOn ? "empty-migemo" : "empty");
+    ResultRow row;
+    row.size = "0";
+    row.label = migemoOn ? "start-up, Migemo on" : "start-up, Migemo off";
+    row.rows = 0;
+    std::string failure;
+    const std::optional<Summary> startUps =
+        WriteSettings(outFolder, directory, migemoOn)
+            ? MeasureStartUps(session, directory, "", 0, 5, &failure)
+            : std::nullopt;
+    session.Close();
+    if (startUps) {
+      row.picker = *startUps;
+    } else {
+      row.note = failure.empty() ? "the settings could not be written" : failure;
+      allMeasured = false;
+    }
+    table.push_back(row);
+  }
+  return allMeasured;
+}
+
+std::string Figure(const Summary& summary) {
+  if (!summary.valid) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", summary.median);
+  return text;
+}
+
+std::string Range(const Summary& summary) {
+  if (!summary.valid) return "-";
+  char text[48];
+  std::snprintf(text, sizeof text, "%.1f-%.1f", summary.minimum, summary.maximum);
+  return text;
+}
+
+void PrintRow(const ResultRow& row) {
+  std::string ratio = "-", target = "-", verdict = "";
+  char text[48];
+  if (row.picker.valid && row.floor.valid && row.floor.median > 0) {
+    const double value = row.picker.median / row.floor.median;
+    std::snprintf(text, sizeof text, "%.2f", value);
+    ratio = text;
+    std::snprintf(text, sizeof text, "<= %.1fx floor", row.ratioTarget);
+    target = text;
+    verdict = value <= row.ratioTarget ? "met" : "MISSED";
+  } else if (row.startTargetMs > 0) {
+    std::snprintf(text, sizeof text, "< %.0f ms", row.startTargetMs);
+    target = text;
+    if (row.picker.valid) verdict = row.picker.median < row.startTargetMs ? "met" : "MISSED";
+  }
+  std::printf("%7s  %-34s %6s %10s %13s %8s %9s %8s %6s  %-15s %-6s %s\n", row.size.c_str(),
+              row.label.c_str(), row.rows < 0 ? "-" : std::to_string(row.rows).c_str(),
+              Figure(row.picker).c_str(), Range(row.picker).c_str(),
+              Figure(row.pickerPaint).c_str(), Figure(row.floor).c_str(),
+              Figure(row.floorPaint).c_str(), ratio.c_str(), target.c_str(), verdict.c_str(),
+              row.note.c_str());
+}
+
+void PrintTable(const std::vector<ResultRow>& table) {
+  std::printf("\nMedians in milliseconds. start-up: process start until the main window is shown\n"
+              "with every row in its list (one unrecorded warm-up start first). Keystrokes: the\n"
+              "last byte sent to the name box until its list is painted. paint: a repaint of the\n"
+              "same list alone. floor: an in-process LISTBOX of the same size, font and rows,\n"
+              "refilled with redrawing off and painted.\n\n");
+  std::printf("%7s  %-34s %6s %10s %13s %8s %9s %8s %6s  %-15s %-6s %s\n", "size", "case", "rows",
+              "picker", "picker range", "paint", "floor", "f.paint", "ratio", "target", "", "note");
+  for (const ResultRow& row : table) PrintRow(row);
+  std::fflush(stdout);
+}
+
+bool IsChosen(int bookmarks, int argc, char** argv) {
+  if (argc < 2) return true;
+  for (int argument = 1; argument < argc; ++argument) {
+    if (std::to_string(bookmarks) == argv[argument]) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> MissingFiles(const std::string& outFolder) {
+  std::vector<std::string> missing;
+  for (const char* file : {"ZelvoBookMark.exe", "zelvo_regex.dll", "migemo.dll", "dict\\migemo-dict"}) {
+    if (GetFileAttributesA((outFolder + file).c_str()) == INVALID_FILE_ATTRIBUTES) {
+      missing.push_back(outFolder + file);
+    }
+  }
+  return missing;
+}
+
+}  // namespace
+}  // namespace picker_bench
+
+// Arguments, when given, pick the list sizes to run (1000, 10000, 100000).
+int main(int argc, char** argv) {
+  using namespace picker_bench;
+  const std::string outFolder = ProgramPath("");
+  const std::vector<std::string> missing = MissingFiles(outFolder);
+  for (const std::string& file : missing) std::printf("missing: %s\n", file.c_str());
+  if (!missing.empty()) return 2;
+  if (GetACP() != 932) {
+    std::printf("warning: the ANSI code page is %u, not 932; Japanese rows will not match\n",
+                GetACP());
+  }
+
+  HostWindow host(kHostRect);
+  FloorList floor(kGeometry, kFloorPosition);
+  if (!floor.ready()) {
+    std::printf("the floor list could not be created\n");
+    return 2;
+  }
+  PickerSession session(outFolder);
+  std::vector<ResultRow> table;
+  bool allMeasured = MeasureEmptyStartUps(outFolder, session, table);
+  for (const SizePlan& plan : kSizes) {
+    if (!IsChosen(plan.bookmarks, argc, argv)) continue;
+    allMeasured = MeasureSize(outFolder, session, floor, plan, table) && allMeasured;
+  }
+  PrintTable(table);
+  return allMeasured ? 0 : 1;
+}

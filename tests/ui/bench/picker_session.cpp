@@ -1,0 +1,139 @@
+#include "tests/ui/bench/picker_session.h"
+
+#include <atomic>
+
+#include "tests/ui/bench/bench_clock.h"
+
+namespace picker_bench {
+namespace {
+
+constexpr const char* kMainClass = "ZelvoBookmark";
+constexpr int kMainListId = 1000;
+constexpr int kNameEditId = 2000;
+// Generous: 100,000 rows under a cold Wine can take many seconds; only a hang
+// is cut short, no figure is judged by these.
+constexpr DWORD kStartTimeoutMs = 120000;
+constexpr DWORD kExitTimeoutMs = 60000;
+constexpr UINT kCountTimeoutMs = 60000;
+
+std::optional<LRESULT> RowCountOf(HWND list) {
+  DWORD_PTR count = 0;
+  if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, kCountTimeoutMs, &count)) {
+    return std::nullopt;
+  }
+  return static_cast<LRESULT>(count);
+}
+
+}  // namespace
+
+WorkingDirectory::WorkingDirectory(const std::string& label) {
+  static std::atomic<int> counter{0};
+  char temp[MAX_PATH] = {};
+  GetTempPathA(sizeof temp, temp);
+  path_ = std::string(temp) + "zelvo-bench-" + std::to_string(GetCurrentProcessId()) + "-" +
+          label + "-" + std::to_string(counter++);
+  CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+WorkingDirectory::~WorkingDirectory() {
+  for (const std::string& file : written_) DeleteFileA(PathOf(file).c_str());
+  RemoveDirectoryA(path_.c_str());
+}
+
+bool WorkingDirectory::Write(const std::string& fileName, const std::string& bytes) {
+  const HANDLE file = CreateFileA(PathOf(fileName).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD writtenBytes = 0;
+  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &writtenBytes,
+                            nullptr);
+  CloseHandle(file);
+  bool known = false;
+  for (const std::string& earlier : written_) known = known || earlier == fileName;
+  if (!known) written_.push_back(fileName);
+  return ok && writtenBytes == bytes.size();
+}
+
+std::string SettingsText(const std::string& outFolder, const WorkingDirectory& directory,
+                         const ListGeometry& geometry, bool migemoOn) {
+  const std::string size = std::to_string(geometry.sizeX);
+  return "[size]\r\nsizeX=" + size + "\r\nsizeY=" + std::to_string(geometry.sizeY) +
+         "\r\nsubListSizeX=200\r\nsubListSizeY=100\r\nfontSize=" +
+         std::to_string(geometry.fontSize) +
+         "\r\n[position]\r\nposiX=300\r\nposiY=150\r\nsubListPosiX=200\r\nsubListPosiY=100\r\n"
+         "[operation]\r\nmatchNum=1\r\neditSelect=0\r\n"
+         "[path]\r\nbookmarkPath=" + directory.PathOf("bookmarks.txt") +
+         "\r\nkeywordPath=" + directory.PathOf("keywords.txt") + "\r\nzelvoPath=\r\n"
+         "[dll_path]\r\nbregexpDll=" + outFolder + "zelvo_regex.dll\r\nmigemoDll=" + outFolder +
+         "migemo.dll\r\n[migemo_setting]\r\nmigemoOn=" + (migemoOn ? "1" : "0") +
+         "\r\nmigemoDict=" + outFolder + "dict\\migemo-dict\r\n";
+}
+
+std::optional<double> PickerSession::Start(const WorkingDirectory& directory, int expectedRows,
+                                           std::string* failure) {
+  Close();
+  const std::string commandLine = "\"" + outFolder_ + "ZelvoBookMark.exe\"";
+  const Stopwatch stopwatch;
+  if (!process_.Start(commandLine, directory.path())) {
+    *failure = "the picker could not be started";
+    return std::nullopt;
+  }
+  while (stopwatch.ElapsedMs() < kStartTimeoutMs) {
+    const HWND window = FindWindowOf(process_.processId(), kMainClass);
+    if (window != nullptr && IsWindowVisible(window)) {
+      const HWND list = GetDlgItem(window, kMainListId);
+      const std::optional<LRESULT> count = list != nullptr ? RowCountOf(list) : std::nullopt;
+      if (count && *count == expectedRows) {
+        const double elapsed = stopwatch.ElapsedMs();
+        mainWindow_ = window;
+        list_ = list;
+        nameEdit_ = GetDlgItem(window, kNameEditId);
+        return elapsed;
+      }
+    }
+    if (!process_.running()) {
+      *failure = "the picker ended before its list was filled";
+      return std::nullopt;
+    }
+    PumpMessagesFor(1);
+  }
+  *failure = "the picker's list was not filled with " + std::to_string(expectedRows) +
+             " rows in time";
+  return std::nullopt;
+}
+
+void PickerSession::Close() {
+  // WM_CLOSE reaches the default procedure, which destroys the main window and
+  // so runs the picker's ordinary shutdown.
+  if (process_.running() && mainWindow_ != nullptr) {
+    PostMessageA(mainWindow_, WM_CLOSE, 0, 0);
+    process_.WaitForExit(kExitTimeoutMs);
+  }
+  process_.Kill();
+  mainWindow_ = nameEdit_ = list_ = nullptr;
+}
+
+void PickerSession::FlushPendingPaints() {
+  // Paints what earlier keystrokes left invalid, so that none of it runs inside
+  // the next measurement.
+  RedrawWindow(mainWindow_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+double PickerSession::TypeQuery(const std::string& query) {
+  SendText(nameEdit_, "");
+  SendCharacters(nameEdit_, query.substr(0, query.size() - 1));
+  FlushPendingPaints();
+  const Stopwatch stopwatch;
+  // WM_CHAR is sent, not posted: the filter pass has run when it returns.
+  SendCharacters(nameEdit_, query.substr(query.size() - 1));
+  PaintNow(list_);
+  return stopwatch.ElapsedMs();
+}
+
+double PickerSession::PaintOnly() {
+  const Stopwatch stopwatch;
+  PaintNow(list_);
+  return stopwatch.ElapsedMs();
+}
+
+}  // namespace picker_bench

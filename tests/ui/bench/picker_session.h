@@ -1,0 +1,72 @@
+// One running picker under measurement: its working directory with settings and
+// lists, its start, its controls, and the keystrokes sent to its name box.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_test_support.h"
+#include "tests/ui/bench/floor_list.h"
+
+namespace picker_bench {
+
+// A fresh folder under the temporary folder; the files written into it and the
+// folder itself go when the object does.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& label);
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string PathOf(const std::string& fileName) const { return path_ + "\\" + fileName; }
+  bool Write(const std::string& fileName, const std::string& bytes);
+
+ private:
+  std::string path_;
+  std::vector<std::string> written_;
+};
+
+// The settings file of a benchmark run: every library from `outFolder`, both
+// lists in `directory`, no host program.
+std::string SettingsText(const std::string& outFolder, const WorkingDirectory& directory,
+                         const ListGeometry& geometry, bool migemoOn);
+
+class PickerSession {
+ public:
+  explicit PickerSession(std::string outFolder) : outFolder_(std::move(outFolder)) {}
+  ~PickerSession() { Close(); }
+  PickerSession(const PickerSession&) = delete;
+  PickerSession& operator=(const PickerSession&) = delete;
+
+  // Starts the picker in `directory` and returns the milliseconds from the
+  // process start until its main window is shown with `expectedRows` rows in
+  // its list; nothing when that does not happen (the reason goes to `failure`).
+  std::optional<double> Start(const WorkingDirectory& directory, int expectedRows,
+                              std::string* failure);
+  // Asks the picker to close as a user would, and kills it if it will not.
+  void Close();
+
+  // Empties the name box, types all of `query` but its last byte, then returns
+  // the milliseconds from sending the last byte until the list is painted.
+  double TypeQuery(const std::string& query);
+  // Milliseconds to paint the picker's list once more, contents unchanged.
+  double PaintOnly();
+
+  HWND list() const { return list_; }
+
+ private:
+  void FlushPendingPaints();
+
+  std::string outFolder_;
+  ChildProcess process_;
+  HWND mainWindow_ = nullptr;
+  HWND nameEdit_ = nullptr;
+  HWND list_ = nullptr;
+};
+
+}  // namespace picker_bench

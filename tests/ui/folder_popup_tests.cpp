@@ -1,0 +1,246 @@
+// The folder popup: "<" at the end of a search box lists the selected
+// bookmarked folder; Enter hands the host an entry inside it.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/ui/picker_fixture.h"
+#include "tests/ui/sample_lists.h"
+
+namespace picker_ui {
+namespace {
+
+// ソ: a folder name whose only character ends in the byte 0x5C.
+const std::string kSo = "\x83\x5c";
+
+Rows Sorted(Rows rows) {
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+class FolderPopupTest : public PickerTest {
+ protected:
+  // A real folder tree and bookmarks on it; row i of the list is bookmark i.
+  void MakeTreeAndBookmarks(const Rows& extra = {}) {
+    const std::string tree = PathIn("tree");
+    ASSERT_TRUE(CreateDirectoryA(tree.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((tree + "\\sub").c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(tree + "\\a.txt", "a"));
+    ASSERT_TRUE(WriteBytes(tree + "\\b.log", "b"));
+    const std::string so = PathIn(kSo);
+    ASSERT_TRUE(CreateDirectoryA(so.c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(so + "\\x.txt", "x"));
+    bookmarks_ = {tree, tree + "\\a.txt", tree + "\\", so, PathIn("missing")};
+    bookmarks_.insert(bookmarks_.end(), extra.begin(), extra.end());
+    WriteBookmarks(ListBytes(bookmarks_));
+  }
+  void Start(const Rows& extra = {}) {
+    ASSERT_NO_FATAL_FAILURE(MakeTreeAndBookmarks(extra));
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitForWindows());
+  }
+  void SelectBookmark(int row) {
+    for (int i = 0; i < row; ++i) SendKeyDown(windows_.nameEdit, VK_DOWN);
+    ASSERT_EQ(MainSelection(), row);
+  }
+  // Moves the folder list's selection onto the entry called `name`.
+  void SelectEntry(const std::string& name) {
+    const Rows rows = ListBoxRows(windows_.folderList);
+    const auto found = std::find(rows.begin(), rows.end(), name);
+    ASSERT_NE(found, rows.end()) << name;
+    for (auto it = rows.begin(); it != found; ++it) SendKeyDown(windows_.folderEdit, VK_DOWN);
+    ASSERT_EQ(SelectedRow(windows_.folderList), found - rows.begin());
+  }
+  std::pair<int, int> Selection(HWND edit) const {
+    const LRESULT packed = SendMessageA(edit, EM_GETSEL, 0, 0);
+    return {LOWORD(packed), HIWORD(packed)};
+  }
+  Rows bookmarks_;
+};
+
+const Rows kTreeEntries = {".", "..", "a.txt", "b.log", "sub"};
+
+struct FolderOpenCase {
+  const char* name;
+  int bookmark;
+  std::optional<Rows> entries;  // none: no folder, the "<" is taken back
+};
+
+const FolderOpenCase kFolderOpenCases[] = {
+    {"Folder", 0, kTreeEntries},
+    {"FolderEndingInBackslash", 2, kTreeEntries},
+    {"FolderEndingInTrailByte5C", 3, Rows{".", "..", "x.txt"}},
+    {"FileBookmark", 1, std::nullopt},
+    {"MissingFolder", 4, std::nullopt},
+};
+
+class FolderOpenTest : public FolderPopupTest, public ::testing::WithParamInterface<FolderOpenCase> {};
+
+TEST_P(FolderOpenTest, ListsTheFolderOrTakesTheTriggerBack) {
+  const FolderOpenCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(SelectBookmark(c.bookmark));
+  const Rows rowsBefore = MainRows();
+
+  SendCharacters(windows_.nameEdit, "<");
+
+  EXPECT_EQ(MainRows(), rowsBefore);
+  EXPECT_EQ(MainSelection(), c.bookmark) << "no filter pass ran";
+  if (c.entries) {
+    EXPECT_TRUE(IsWindowVisible(windows_.folderPopup));
+    EXPECT_EQ(Sorted(ListBoxRows(windows_.folderList)), *c.entries);
+    EXPECT_EQ(SelectedRow(windows_.folderList), 0);
+    EXPECT_EQ(Focus(), windows_.folderEdit);
+    EXPECT_EQ(WindowText(windows_.nameEdit), "<");
+  } else {
+    EXPECT_FALSE(IsWindowVisible(windows_.folderPopup));
+    EXPECT_EQ(WindowText(windows_.nameEdit), "");
+    EXPECT_EQ(Focus(), windows_.nameEdit);
+    // The removal's pass was the skipped one; the next character filters.
+    SendCharacters(windows_.nameEdit, "a");
+    EXPECT_EQ(MainRows(), Rows{"a.txt"});
+  }
+  CloseWithEscape();
+  EXPECT_EQ(ReadBytes(bookmarkFile()), ListBytes(bookmarks_)) << "the bookmarks stay as they were";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderOpenTest, ::testing::ValuesIn(kFolderOpenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FolderEnterCase {
+  const char* name;
+  int bookmark;
+  std::string typed;  // into folderEdit
+  std::string entry;
+  std::string expectedTail;  // after the working directory
+};
+
+const FolderEnterCase kFolderEnterCases[] = {
+    {"FileInFolder", 0, "", "a.txt", "\\tree\\a.txt"},
+    {"NarrowedByTyping", 0, "log", "b.log", "\\tree\\b.log"},
+    {"SubFolder", 0, "", "sub", "\\tree\\sub"},
+    {"Dot", 0, "", ".", "\\tree\\."},
+    {"DotDot", 0, "", "..", "\\tree\\.."},
+    {"NoSecondBackslash", 2, "", "a.txt", "\\tree\\a.txt"},
+    {"TrailByte5CIsNoBackslash", 3, "", "x.txt", "\\" + kSo + "\\x.txt"},
+};
+
+class FolderEnterTest : public FolderPopupTest, public ::testing::WithParamInterface<FolderEnterCase> {};
+
+TEST_P(FolderEnterTest, StartsTheHostWithFolderAndEntry) {
+  const FolderEnterCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(SelectBookmark(c.bookmark));
+  SendCharacters(windows_.nameEdit, "<");
+  ASSERT_TRUE(IsWindowVisible(windows_.folderPopup));
+  SendCharacters(windows_.folderEdit, c.typed);
+  ASSERT_NO_FATAL_FAILURE(SelectEntry(c.entry));
+
+  SendKeyDown(windows_.folderEdit, VK_RETURN);
+
+  EXPECT_FALSE(PickerWindowAlive());
+  EXPECT_EQ(WaitForPickerExit(), std::optional<DWORD>(0));
+  const std::vector<std::string> launches = RecordedCommandLines();
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(ArgumentsOf(launches[0]), Quoted(directory() + c.expectedTail)) << launches[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderEnterTest, ::testing::ValuesIn(kFolderEnterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class EscapeIn { Edit, List };
+
+class FolderEscapeTest : public FolderPopupTest, public ::testing::WithParamInterface<EscapeIn> {};
+
+TEST_P(FolderEscapeTest, TakesTheTriggerBackAndListsAfreshNextTime) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  SendCharacters(windows_.nameEdit, "tree");
+  const Rows treeRows = {"tree", "tree\\"};
+  ASSERT_EQ(MainRows(), treeRows);
+  SendKeyDown(windows_.nameEdit, VK_DOWN);
+  SendCharacters(windows_.nameEdit, "<");
+  ASSERT_TRUE(IsWindowVisible(windows_.folderPopup));
+  SendCharacters(windows_.folderEdit, "a");
+  ASSERT_EQ(ListBoxRows(windows_.folderList), Rows{"a.txt"});
+
+  SendKeyDown(GetParam() == EscapeIn::Edit ? windows_.folderEdit : windows_.folderList, VK_ESCAPE);
+
+  EXPECT_FALSE(IsWindowVisible(windows_.folderPopup));
+  EXPECT_EQ(WindowText(windows_.nameEdit), "tree");
+  EXPECT_EQ(Selection(windows_.nameEdit), std::make_pair(4, 4));
+  EXPECT_EQ(Focus(), windows_.nameEdit);
+  EXPECT_EQ(MainRows(), treeRows);
+  EXPECT_EQ(MainSelection(), 1) << "the removal's pass was skipped";
+  EXPECT_EQ(WindowText(windows_.folderEdit), "");
+
+  SendCharacters(windows_.nameEdit, "<");
+  EXPECT_TRUE(IsWindowVisible(windows_.folderPopup));
+  EXPECT_EQ(Sorted(ListBoxRows(windows_.folderList)), kTreeEntries);
+  CloseWithEscape();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderEscapeTest, ::testing::Values(EscapeIn::Edit, EscapeIn::List),
+                         [](const auto& info) { return info.param == EscapeIn::Edit ? "FromEdit" : "FromList"; });
+
+TEST_F(FolderPopupTest, EscapeOnThePopupItselfKeepsTriggerAndText) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  SendCharacters(windows_.nameEdit, "<");
+  ASSERT_TRUE(IsWindowVisible(windows_.folderPopup));
+  SendCharacters(windows_.folderEdit, "a");
+
+  SendKeyDown(windows_.folderPopup, VK_ESCAPE);
+
+  EXPECT_FALSE(IsWindowVisible(windows_.folderPopup));
+  EXPECT_EQ(Focus(), windows_.pathEdit);
+  EXPECT_EQ(WindowText(windows_.nameEdit), "<");
+  EXPECT_EQ(WindowText(windows_.folderEdit), "a");
+  CloseWithEscape();
+}
+
+TEST_F(FolderPopupTest, WithNoBookmarkSelectedTheTriggerStays) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  SendCharacters(windows_.nameEdit, "zzz");
+  ASSERT_EQ(MainSelection(), LB_ERR);
+
+  SendCharacters(windows_.nameEdit, "<");
+
+  EXPECT_FALSE(IsWindowVisible(windows_.folderPopup));
+  EXPECT_EQ(WindowText(windows_.nameEdit), "zzz<");
+  EXPECT_EQ(MainRows(), Rows{});
+  CloseWithEscape();
+}
+
+TEST_F(FolderPopupTest, DeleteChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  SendCharacters(windows_.nameEdit, "<");
+  SendCharacters(windows_.folderEdit, "t");
+  const Rows rows = ListBoxRows(windows_.folderList);
+  ASSERT_FALSE(rows.empty());
+
+  SendKeyDown(windows_.folderEdit, VK_DELETE);
+  SendKeyDown(windows_.folderList, VK_DELETE);
+
+  EXPECT_EQ(ListBoxRows(windows_.folderList), rows);
+  EXPECT_EQ(WindowText(windows_.folderEdit), "t");
+  EXPECT_EQ(MainRows().size(), bookmarks_.size());
+  CloseWithEscape();
+  EXPECT_EQ(ReadBytes(bookmarkFile()), ListBytes(bookmarks_));
+}
+
+TEST_F(FolderPopupTest, EnterWithoutHostProgramEndsWithoutWritingBack) {
+  settings.Set("path", "zelvoPath", "");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  SendKeyDown(windows_.nameEdit, VK_DOWN);
+  SendKeyDown(windows_.nameEdit, VK_DELETE);
+  SendCharacters(windows_.nameEdit, "<");
+  ASSERT_TRUE(IsWindowVisible(windows_.folderPopup));
+
+  SendKeyDown(windows_.folderEdit, VK_RETURN);
+
+  EXPECT_EQ(WaitForPickerExit(), std::optional<DWORD>(0));
+  EXPECT_EQ(ReadBytes(bookmarkFile()), ListBytes(bookmarks_));
+  EXPECT_FALSE(RecorderWasStarted());
+}
+
+}  // namespace
+}  // namespace picker_ui
