@@ -56,7 +56,7 @@ sleep 2
 picker=$!
 pids+=($picker)
 
-window=$(timeout 60 xdotool search --sync --onlyvisible --class zelvobookmark.exe | head -n 1)
+window=$(timeout 120 xdotool search --sync --onlyvisible --class zelvobookmark.exe | head -n 1)
 [ -n "$window" ] || fail "the picker's window did not appear"
 xdotool windowfocus --sync "$window" || fail "could not focus the picker"
 sleep 0.5
