@@ -28,9 +28,17 @@ extern IncrementalFilter FolderFilter;
 extern int32_t matchThreshold;
 extern bool skipNextUpdate;
 
-// Stores `text` cut to 2047 bytes as the filter's text and textLength.
+// Stores `text` cut to 2047 bytes (and at its first NUL) as the filter's text and textLength.
 void SetFilterText(IncrementalFilter& filter, const char* text, int32_t length);
 void RunFilterPass(IncrementalFilter& filter);
 bool IsFilterActive(const IncrementalFilter& filter);
 // For mainListBox's rows (both bookmark filters) or a filter without partner.
 bool IsRowVisible(const IncrementalFilter& filter, int32_t row);
+
+// The two halves of an active pass, apart for the benchmark: MatchFilterTokens
+// updates the flags token by token and tells whether any token was processed;
+// FillFilterList refills the list with the visible rows and selects position 0.
+bool MatchFilterTokens(IncrementalFilter& filter);
+void FillFilterList(IncrementalFilter& filter);
+// The number of rows the filter tests: rowCount, bounded by its rows and flags.
+int32_t RowsToTest(const IncrementalFilter& filter);

@@ -1,8 +1,11 @@
 // Binding of the regular-expression library (BMatch/BRegfree) and of C/Migemo.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "matching/migemo_api.h"
 
 // The bregexp entry points: C calling convention on every platform.
 extern "C" {
@@ -20,9 +23,13 @@ struct PatternLibrary {
   BMatchFunction BMatch = nullptr;
   BRegfreeFunction BRegfree = nullptr;
   void* migemoLibrary = nullptr;
-  void* migemoHandle = nullptr;
+  MigemoOpenFunction migemoOpen = nullptr;
+  MigemoCloseFunction migemoClose = nullptr;
+  MigemoQueryFunction migemoQuery = nullptr;
+  MigemoReleaseFunction migemoRelease = nullptr;
+  void* migemoHandle = nullptr;  // what migemo_open gave for the dictionary
   char message[kRegexMessageBuffer] = {};
-  bool bound = false;
+  bool bound = false;            // true only after a successful LoadPatternLibrary
 };
 
 extern PatternLibrary patternLibrary;
@@ -34,8 +41,11 @@ struct TokenPattern {
 };
 
 // Reads migemoOn, bregexpDll, migemoDll, migemoDict from the settings and binds.
+// Fails as well when an entry point is missing or migemo_open gives no handle.
 bool LoadPatternLibrary();
+// Releases whatever a load bound, also after a failed load, and clears the binding.
 void UnloadPatternLibrary();
+// `token` is NUL-terminated and `length` bytes long (at least 1).
 TokenPattern BuildPattern(const char* token, int32_t length);
 bool MatchPattern(TokenPattern& pattern, const char* row, size_t length);
 void ReleasePattern(TokenPattern& pattern);

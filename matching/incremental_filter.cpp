@@ -1,0 +1,175 @@
+#include "matching/incremental_filter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/dbcs.h"
+#include "matching/pattern_library.h"
+
+namespace {
+
+IncrementalFilter BookmarkFilter(IncrementalFilter* partner) {
+  IncrementalFilter filter;
+  filter.partner = partner;
+  filter.usesSkipNextUpdate = true;
+  return filter;
+}
+
+int32_t FlagOf(const IncrementalFilter& filter, int32_t row) {
+  if (filter.flags == nullptr || row < 0 || static_cast<size_t>(row) >= filter.flags->size()) return 0;
+  return (*filter.flags)[row];
+}
+
+bool PartnerLetsThrough(const IncrementalFilter& filter, int32_t row) {
+  const IncrementalFilter* partner = filter.partner;
+  return partner == nullptr || !IsFilterActive(*partner) || FlagOf(*partner, row) == 1;
+}
+
+// The partner's verdict on each row, decided once per fill rather than once per row.
+class PartnerGate {
+ public:
+  explicit PartnerGate(const IncrementalFilter& filter) {
+    const IncrementalFilter* partner = filter.partner;
+    if (partner != nullptr && IsFilterActive(*partner)) {
+      flags_ = partner->flags;
+      if (flags_ == nullptr) closed_ = true;
+    }
+  }
+  bool LetsThrough(int32_t row) const {
+    if (closed_) return false;
+    return flags_ == nullptr || (static_cast<size_t>(row) < flags_->size() && (*flags_)[row] == 1);
+  }
+
+ private:
+  const std::vector<int32_t>* flags_ = nullptr;
+  bool closed_ = false;
+};
+
+// textLength, kept within the stored text should a caller have set it alone.
+int32_t TextLimit(const IncrementalFilter& filter) {
+  return static_cast<int32_t>(std::clamp<int64_t>(filter.textLength, 0, static_cast<int64_t>(filter.text.size())));
+}
+
+// The end of the token that starts at `start`: the first "*" that is a character
+// of its own, or the terminating NUL.
+int32_t TokenEnd(const IncrementalFilter& filter, int32_t start) {
+  const char* text = filter.text.c_str();
+  const int32_t limit = TextLimit(filter);
+  int32_t position = start;
+  while (position < limit && text[position] != '\0' && !IsCharAt(text, position, '*')) ++position;
+  return position;
+}
+
+// One processed token: a token at byte 0 sets the flags outright, a later one narrows
+// them, so a row already at 0 needs no call to the library.
+void MatchToken(IncrementalFilter& filter, const std::string& token, bool atTextStart) {
+  const int32_t count = RowsToTest(filter);
+  TokenPattern pattern = BuildPattern(token.c_str(), static_cast<int32_t>(token.size()));
+  for (int32_t row = 0; row < count; ++row) {
+    int32_t& flag = (*filter.flags)[row];
+    if (!atTextStart && flag != 1) {
+      flag = 0;
+      continue;
+    }
+    const std::string& text = (*filter.rows)[row];
+    flag = MatchPattern(pattern, text.c_str(), text.size()) ? 1 : 0;
+  }
+  ReleasePattern(pattern);
+}
+
+void SelectFirstRow(FilterList& list) { list.Select(list.shownRows.empty() ? -1 : 0); }
+
+void InactiveRefill(IncrementalFilter& filter) {
+  FilterList& list = *filter.list;
+  list.Empty();
+  list.SetRedraw(false);
+  const int32_t count = RowsToTest(filter);
+  for (int32_t row = 0; row < count; ++row) (*filter.flags)[row] = 1;
+  const PartnerGate partner(filter);
+  for (int32_t row = 0; row < count; ++row) {
+    if (partner.LetsThrough(row)) list.Append((*filter.rows)[row].c_str(), row);
+  }
+  list.SetRedraw(true);
+  SelectFirstRow(list);
+}
+
+void TokenLoop(IncrementalFilter& filter) {
+  filter.list->SetRedraw(false);
+  // Only the fill after the last processed token would ever be shown, so one fill serves.
+  if (MatchFilterTokens(filter)) FillFilterList(filter);
+  filter.list->SetRedraw(true);
+}
+
+}  // namespace
+
+IncrementalFilter NameFilter = BookmarkFilter(&PathFilter);
+IncrementalFilter PathFilter = BookmarkFilter(&NameFilter);
+IncrementalFilter KeywordFilter;
+IncrementalFilter FolderFilter;
+int32_t matchThreshold = 0;
+bool skipNextUpdate = false;
+
+void SetFilterText(IncrementalFilter& filter, const char* text, int32_t length) {
+  const int32_t limit = std::clamp<int32_t>(length, 0, kSearchTextBuffer - 1);
+  const void* nul = text == nullptr ? nullptr : std::memchr(text, '\0', static_cast<size_t>(limit));
+  const int32_t kept = text == nullptr ? 0
+                       : nul != nullptr ? static_cast<int32_t>(static_cast<const char*>(nul) - text)
+                                        : limit;
+  filter.text.assign(text == nullptr ? "" : text, static_cast<size_t>(kept));
+  filter.textLength = kept;
+}
+
+int32_t RowsToTest(const IncrementalFilter& filter) {
+  if (filter.rows == nullptr || filter.flags == nullptr || filter.rowCount == nullptr) return 0;
+  const size_t bound = std::min(filter.rows->size(), filter.flags->size());
+  return static_cast<int32_t>(std::clamp<int64_t>(*filter.rowCount, 0, static_cast<int64_t>(bound)));
+}
+
+bool IsFilterActive(const IncrementalFilter& filter) { return filter.textLength > matchThreshold; }
+
+bool IsRowVisible(const IncrementalFilter& filter, int32_t row) {
+  const bool ownPasses = !IsFilterActive(filter) || FlagOf(filter, row) == 1;
+  return ownPasses && PartnerLetsThrough(filter, row);
+}
+
+bool MatchFilterTokens(IncrementalFilter& filter) {
+  bool processedAny = false;
+  std::string token;
+  int32_t start = 0;
+  for (;;) {
+    const int32_t end = TokenEnd(filter, start);
+    const int32_t length = end - start;
+    if (length > 0 && length > matchThreshold) {
+      token.assign(filter.text, static_cast<size_t>(start), static_cast<size_t>(length));
+      MatchToken(filter, token, start == 0);
+      processedAny = true;
+    }
+    if (end >= TextLimit(filter) || filter.text[end] == '\0') break;
+    start = end + 1;
+  }
+  return processedAny;
+}
+
+void FillFilterList(IncrementalFilter& filter) {
+  FilterList& list = *filter.list;
+  list.Empty();
+  const int32_t count = RowsToTest(filter);
+  const PartnerGate partner(filter);
+  for (int32_t row = 0; row < count; ++row) {
+    if ((*filter.flags)[row] == 1 && partner.LetsThrough(row)) list.Append((*filter.rows)[row].c_str(), row);
+  }
+  SelectFirstRow(list);
+}
+
+void RunFilterPass(IncrementalFilter& filter) {
+  if (filter.usesSkipNextUpdate && skipNextUpdate) {
+    skipNextUpdate = false;
+    return;
+  }
+  if (filter.list == nullptr) return;
+  if (IsFilterActive(filter)) {
+    TokenLoop(filter);
+  } else {
+    InactiveRefill(filter);
+  }
+}

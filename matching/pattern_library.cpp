@@ -1,0 +1,115 @@
+#include "matching/pattern_library.h"
+
+#include "common/dbcs.h"
+#include "common/setting_keys.h"
+#include "common/settings.h"
+#include "platform/platform.h"
+
+PatternLibrary patternLibrary;
+
+namespace {
+
+// Resolves `name` in `library` into a typed entry point; false when it is missing.
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& entry) {
+  entry = reinterpret_cast<Function>(platform::LibrarySymbol(library, name));
+  return entry != nullptr;
+}
+
+// Reads a library path setting and loads the file; nullptr when empty or not loadable.
+void* LoadLibraryNamedBy(const StringSettingKey& key) {
+  const std::string path = ReadSetting(key);
+  if (path.empty()) return nullptr;
+  return platform::LoadLibraryFile(path);
+}
+
+bool ResolveRegexEntries() {
+  PatternLibrary& lib = patternLibrary;
+  return Resolve(lib.regexLibrary, "BMatch", lib.BMatch) &&
+         Resolve(lib.regexLibrary, "BRegfree", lib.BRegfree);
+}
+
+bool ResolveMigemoEntries() {
+  PatternLibrary& lib = patternLibrary;
+  return Resolve(lib.migemoLibrary, "migemo_open", lib.migemoOpen) &&
+         Resolve(lib.migemoLibrary, "migemo_close", lib.migemoClose) &&
+         Resolve(lib.migemoLibrary, "migemo_query", lib.migemoQuery) &&
+         Resolve(lib.migemoLibrary, "migemo_release", lib.migemoRelease);
+}
+
+bool OpenMigemoDictionary() {
+  const std::string dictionary = ReadSetting(keys::kMigemoDict);
+  if (dictionary.empty()) return false;
+  patternLibrary.migemoHandle = patternLibrary.migemoOpen(dictionary.c_str());
+  return patternLibrary.migemoHandle != nullptr;
+}
+
+MigemoObject* MigemoHandle() { return static_cast<MigemoObject*>(patternLibrary.migemoHandle); }
+
+bool UsesMigemo(const char* token, int32_t length) {
+  return patternLibrary.migemoEnabled && patternLibrary.migemoQuery != nullptr &&
+         patternLibrary.migemoHandle != nullptr && length >= 2 && !HasLeadByte(token, length);
+}
+
+}  // namespace
+
+bool LoadPatternLibrary() {
+  // A load while something is still bound would leak it: start from nothing.
+  UnloadPatternLibrary();
+  PatternLibrary& lib = patternLibrary;
+  lib.migemoEnabled = ReadSetting(keys::kMigemoOn) == 1;
+  lib.regexLibrary = LoadLibraryNamedBy(keys::kBregexpDll);
+  if (lib.regexLibrary == nullptr) return false;
+  if (lib.migemoEnabled) {
+    lib.migemoLibrary = LoadLibraryNamedBy(keys::kMigemoDll);
+    if (lib.migemoLibrary == nullptr) return false;
+  }
+  if (!ResolveRegexEntries()) return false;
+  if (lib.migemoEnabled && (!ResolveMigemoEntries() || !OpenMigemoDictionary())) return false;
+  lib.bound = true;
+  return true;
+}
+
+void UnloadPatternLibrary() {
+  PatternLibrary& lib = patternLibrary;
+  if (lib.regexLibrary != nullptr) platform::FreeLibraryFile(lib.regexLibrary);
+  if (lib.migemoHandle != nullptr && lib.migemoClose != nullptr) lib.migemoClose(MigemoHandle());
+  if (lib.migemoLibrary != nullptr) platform::FreeLibraryFile(lib.migemoLibrary);
+  const bool migemoEnabled = lib.migemoEnabled;
+  lib = PatternLibrary{};
+  // migemoEnabled describes the settings read at load; it outlives the binding.
+  lib.migemoEnabled = migemoEnabled;
+}
+
+TokenPattern BuildPattern(const char* token, int32_t length) {
+  TokenPattern pattern;
+  const char* expression = token;
+  if (UsesMigemo(token, length)) {
+    unsigned char* expansion =
+        patternLibrary.migemoQuery(MigemoHandle(), reinterpret_cast<const unsigned char*>(token));
+    if (expansion != nullptr) {
+      pattern.expansion = reinterpret_cast<const char*>(expansion);
+      expression = pattern.expansion;
+    }
+  }
+  pattern.text.reserve(std::char_traits<char>::length(expression) + 4);
+  pattern.text.append("/").append(expression).append("/ki");
+  return pattern;
+}
+
+bool MatchPattern(TokenPattern& pattern, const char* row, size_t length) {
+  if (patternLibrary.BMatch == nullptr) return false;
+  return patternLibrary.BMatch(pattern.text.c_str(), row, row + length, &pattern.compiled,
+                               patternLibrary.message) == 1;
+}
+
+void ReleasePattern(TokenPattern& pattern) {
+  if (patternLibrary.BRegfree != nullptr) patternLibrary.BRegfree(pattern.compiled);
+  pattern.compiled = nullptr;
+  if (pattern.expansion != nullptr && patternLibrary.migemoRelease != nullptr) {
+    patternLibrary.migemoRelease(MigemoHandle(),
+                                 reinterpret_cast<unsigned char*>(const_cast<char*>(pattern.expansion)));
+  }
+  pattern.expansion = nullptr;
+  pattern.text.clear();
+}

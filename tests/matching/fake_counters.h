@@ -1,0 +1,19 @@
+// What the test libraries record of the calls they receive.
+#pragma once
+
+struct FakeRegexCounters {
+  int compiles = 0;    // BMatch calls that found an empty handle
+  int matches = 0;     // BMatch calls
+  int frees = 0;       // BRegfree calls
+  int emptyFrees = 0;  // BRegfree calls with an empty handle
+};
+
+struct FakeMigemoCounters {
+  int opens = 0;
+  int closes = 0;
+  int queries = 0;
+  int releases = 0;
+  int releasedUnknown = 0;  // migemo_release of a string this library never gave
+};
+typedef FakeRegexCounters* (*FakeRegexCountersFunction)();
+typedef FakeMigemoCounters* (*FakeMigemoCountersFunction)();

@@ -1,0 +1,61 @@
+// A C/Migemo for tests: the expansion of a query q is "(q|expanded)", and the query
+// "none" gives no expansion at all. Variants leave out one entry point (OMIT_OPEN,
+// OMIT_CLOSE, OMIT_QUERY, OMIT_RELEASE) or open no handle (OPEN_GIVES_NOTHING).
+#include <cstdlib>
+#include <cstring>
+
+#include "matching/migemo_api.h"
+#include "tests/matching/fake_counters.h"
+#include "tests/matching/fake_export.h"
+
+struct MigemoObject {
+  int unused;
+};
+
+namespace {
+FakeMigemoCounters counters;
+MigemoObject theObject;
+constexpr char kNoExpansion[] = "none";
+constexpr char kExpandedTail[] = "|expanded)";
+}  // namespace
+
+FAKE_EXPORT FakeMigemoCounters* fake_migemo_counters() { return &counters; }
+
+#ifndef OMIT_OPEN
+FAKE_EXPORT MigemoObject* ZELVO_MIGEMO_CALL migemo_open(const char* dictionary) {
+  ++counters.opens;
+#ifdef OPEN_GIVES_NOTHING
+  (void)dictionary;
+  return nullptr;
+#else
+  return dictionary != nullptr ? &theObject : nullptr;
+#endif
+}
+#endif
+
+#ifndef OMIT_CLOSE
+FAKE_EXPORT void ZELVO_MIGEMO_CALL migemo_close(MigemoObject*) { ++counters.closes; }
+#endif
+
+#ifndef OMIT_QUERY
+FAKE_EXPORT unsigned char* ZELVO_MIGEMO_CALL migemo_query(MigemoObject* migemo,
+                                                          const unsigned char* query) {
+  ++counters.queries;
+  const char* text = reinterpret_cast<const char*>(query);
+  if (migemo != &theObject || std::strcmp(text, kNoExpansion) == 0) return nullptr;
+  const size_t length = std::strlen(text);
+  char* expansion = static_cast<char*>(std::malloc(length + sizeof kExpandedTail + 1));
+  expansion[0] = '(';
+  std::memcpy(expansion + 1, text, length);
+  std::memcpy(expansion + 1 + length, kExpandedTail, sizeof kExpandedTail);
+  return reinterpret_cast<unsigned char*>(expansion);
+}
+#endif
+
+#ifndef OMIT_RELEASE
+FAKE_EXPORT void ZELVO_MIGEMO_CALL migemo_release(MigemoObject* migemo, unsigned char* expression) {
+  ++counters.releases;
+  if (migemo != &theObject || expression == nullptr || expression[0] != '(') ++counters.releasedUnknown;
+  std::free(expression);
+}
+#endif

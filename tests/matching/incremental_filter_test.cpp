@@ -1,0 +1,398 @@
+// The incremental filter against a small table of bookmarks and keywords, with our
+// regex library bound (Migemo off) and vector lists in place of the list boxes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/dbcs.h"
+#include "matching/incremental_filter.h"
+#include "matching/pattern_library.h"
+#include "matching/vector_filter_list.h"
+#include "platform/platform.h"
+#include "tests/matching/fake_counters.h"
+#include "tests/matching/matching_test_support.h"
+
+namespace {
+
+const std::string kSoftTable = "\x83\x5C\x83\x74\x83\x67\x95\x5C";  // ソフト表
+
+const std::vector<std::string> kBookmarks = {
+    "C:\\Docs\\report.txt",          // 0
+    "C:\\Docs\\program.doc",         // 1
+    "D:\\Work\\proposal.docx",       // 2
+    "C:\\Music\\song.mp3",           // 3
+    "E:\\Docs\\" + kSoftTable + ".txt",  // 4
+    "C:\\Users\\memo.txt",           // 5
+};
+const std::vector<std::string> kKeywords = {"alpha", "beta", "gamma", "delta"};
+
+enum class Box { Name, Path, Keyword, SetSkip };
+
+struct Step {
+  Box box;
+  std::string text;
+};
+
+struct FilterCase {
+  const char* name;
+  int32_t threshold;
+  std::vector<Step> steps;
+  std::vector<int32_t> shown;  // table rows the last step's list shows
+  std::string flags;           // the last step's filter's flags, one digit per row
+  bool lastStepRefills = true;
+};
+
+class FilterTest : public MatchingTest {
+ protected:
+  void SetUp() override {
+    MatchingTest::SetUp();
+    WriteSettings(RegexOnlySettings());
+    ASSERT_TRUE(LoadPatternLibrary());
+    ResetTables(kBookmarks, kKeywords);
+  }
+  void TearDown() override {
+    MatchingTest::TearDown();
+    NameFilter = PathFilter = KeywordFilter = IncrementalFilter{};
+    NameFilter.partner = &PathFilter;
+    PathFilter.partner = &NameFilter;
+    NameFilter.usesSkipNextUpdate = PathFilter.usesSkipNextUpdate = true;
+    matchThreshold = 0;
+    skipNextUpdate = false;
+  }
+
+  // Rows as the tables hold them after a load: name and path flags 1, keyword flags 0.
+  void ResetTables(const std::vector<std::string>& bookmarks, const std::vector<std::string>& keywords) {
+    lines = bookmarks;
+    names.clear();
+    for (const std::string& line : lines) names.push_back(DisplayNameOf(line));
+    nameMatch.assign(lines.size(), 1);
+    pathMatch.assign(lines.size(), 1);
+    liveCount = static_cast<int32_t>(lines.size());
+    keywordRows = keywords;
+    keywordMatch.assign(keywords.size(), 0);
+    keywordCount = static_cast<int32_t>(keywords.size());
+    mainList = VectorFilterList{};
+    keywordList = VectorFilterList{};
+    Wire(NameFilter, names, nameMatch, liveCount, mainList);
+    Wire(PathFilter, lines, pathMatch, liveCount, mainList);
+    Wire(KeywordFilter, keywordRows, keywordMatch, keywordCount, keywordList);
+    NameFilter.textLength = PathFilter.textLength = KeywordFilter.textLength = 0;
+    NameFilter.text.clear();
+    PathFilter.text.clear();
+    KeywordFilter.text.clear();
+    skipNextUpdate = false;
+  }
+
+  static void Wire(IncrementalFilter& filter, const std::vector<std::string>& rows,
+                   std::vector<int32_t>& flags, const int32_t& count, FilterList& list) {
+    filter.rows = &rows;
+    filter.flags = &flags;
+    filter.rowCount = &count;
+    filter.list = &list;
+  }
+
+  IncrementalFilter& FilterOf(Box box) {
+    return box == Box::Name ? NameFilter : box == Box::Path ? PathFilter : KeywordFilter;
+  }
+
+  void Type(IncrementalFilter& filter, const std::string& text) {
+    SetFilterText(filter, text.c_str(), static_cast<int32_t>(text.size()));
+    RunFilterPass(filter);
+  }
+
+  void Run(const Step& step) {
+    if (step.box == Box::SetSkip) {
+      skipNextUpdate = true;
+    } else {
+      Type(FilterOf(step.box), step.text);
+    }
+  }
+
+  static std::string FlagText(const std::vector<int32_t>& flags) {
+    std::string text;
+    for (int32_t flag : flags) text += static_cast<char>('0' + flag);
+    return text;
+  }
+
+  std::vector<std::string> lines, names, keywordRows;
+  std::vector<int32_t> nameMatch, pathMatch, keywordMatch;
+  int32_t liveCount = 0, keywordCount = 0;
+  VectorFilterList mainList, keywordList;
+};
+
+const std::string kLongStars(2043, '*');
+
+const FilterCase kFilterCases[] = {
+    {"empty text refills all", 0, {{Box::Name, ""}}, {0, 1, 2, 3, 4, 5}, "111111"},
+    {"one token", 0, {{Box::Name, "doc"}}, {1, 2}, "011000"},
+    {"caseless", 0, {{Box::Name, "DOC"}}, {1, 2}, "011000"},
+    {"two tokens in either order", 0, {{Box::Name, "pro*doc"}}, {1, 2}, "011000"},
+    {"two tokens narrow", 0, {{Box::Name, "txt*memo"}}, {5}, "000001"},
+    {"trailing star", 0, {{Box::Name, "txt*"}}, {0, 4, 5}, "100011"},
+    {"doubled star", 0, {{Box::Name, "txt**memo"}}, {5}, "000001"},
+    {"leading star on fresh flags", 0, {{Box::Name, "*txt"}}, {0, 4, 5}, "100011"},
+    {"only a star leaves everything", 0, {{Box::Name, "doc"}, {Box::Name, "*"}}, {1, 2}, "011000",
+     false},
+    {"token at byte 0 sets flags outright", 0, {{Box::Name, "zzz"}, {Box::Name, "memo"}}, {5},
+     "000001"},
+    {"later token narrows from zero", 0, {{Box::Name, "zzz"}, {Box::Name, "*memo"}}, {}, "000000"},
+    {"star in front keeps its own result", 0, {{Box::Name, "mem"}, {Box::Name, "*mem"}}, {5},
+     "000001"},
+    {"deleting behind a leading star brings nothing back", 0,
+     {{Box::Name, "mem"}, {Box::Name, "*mem"}, {Box::Name, "*m"}}, {5}, "000001"},
+    {"emptying the box widens again", 0,
+     {{Box::Name, "mem"}, {Box::Name, "*m"}, {Box::Name, ""}, {Box::Name, "*m"}}, {1, 3, 5}, "010101"},
+    {"below the threshold the filter is inactive", 2, {{Box::Name, "zz"}}, {0, 1, 2, 3, 4, 5},
+     "111111"},
+    {"third byte starts filtering", 2, {{Box::Name, "zz"}, {Box::Name, "doc"}}, {1, 2}, "011000"},
+    {"short later token is skipped", 2, {{Box::Name, "txt*me"}}, {0, 4, 5}, "100011"},
+    {"short first token is skipped and the next narrows", 2,
+     {{Box::Name, "report"}, {Box::Name, "re*txt"}}, {0}, "100000"},
+    {"no row passes", 0, {{Box::Name, "zzz"}}, {}, "000000"},
+    {"malformed expression matches nothing", 0, {{Box::Name, "("}}, {}, "000000"},
+    {"double-byte token", 0, {{Box::Name, kSoftTable.substr(0, 2)}}, {4}, "000010"},
+    {"token ending in a 5C trail byte, then a star", 0, {{Box::Name, kSoftTable.substr(6) + "*txt"}},
+     {4}, "000010"},
+    {"skipNextUpdate skips one pass", 0, {{Box::Name, "doc"}, {Box::SetSkip, ""}, {Box::Name, "txt"}},
+     {1, 2}, "011000", false},
+    {"skipNextUpdate also skips an inactive pass", 0,
+     {{Box::Name, "doc"}, {Box::SetSkip, ""}, {Box::Name, ""}}, {1, 2}, "011000", false},
+    {"the pass after the skipped one filters", 0,
+     {{Box::Name, "doc"}, {Box::SetSkip, ""}, {Box::Name, "txt"}, {Box::Name, "txt"}}, {0, 4, 5},
+     "100011"},
+    {"keyword passes leave skipNextUpdate set", 0,
+     {{Box::Name, "doc"}, {Box::SetSkip, ""}, {Box::Keyword, "a"}, {Box::Name, "txt"}}, {1, 2},
+     "011000", false},
+    {"path and name narrow together", 0, {{Box::Path, "Docs"}, {Box::Name, "txt"}}, {0, 4}, "100011"},
+    {"path pass shows lines that pass the name filter", 0,
+     {{Box::Name, "txt"}, {Box::Path, "^C:"}}, {0, 5}, "110101"},
+    {"inactive path refill keeps the name filter", 0,
+     {{Box::Name, "txt"}, {Box::Path, "Docs"}, {Box::Path, ""}}, {0, 4, 5}, "111111"},
+    {"inactive partner lets every row through", 0,
+     {{Box::Name, "zzz"}, {Box::Name, ""}, {Box::Path, "Music"}}, {3}, "000100"},
+    {"keyword flags start at 0", 0, {{Box::Keyword, "*a"}}, {}, "0000"},
+    {"keyword box emptied, then the same typing", 0,
+     {{Box::Keyword, "*a"}, {Box::Keyword, ""}, {Box::Keyword, "*a"}}, {0, 1, 2, 3}, "1111"},
+    {"keyword token at byte 0", 0, {{Box::Keyword, "ta"}}, {1, 3}, "0101"},
+    {"text cut to 2047 bytes", 0, {{Box::Name, kLongStars + "memoq"}}, {5}, "000001"},
+};
+
+TEST_F(FilterTest, SearchTextsAgainstTheTable) {
+  for (const FilterCase& c : kFilterCases) {
+    SCOPED_TRACE(c.name);
+    ResetTables(kBookmarks, kKeywords);
+    matchThreshold = c.threshold;
+    for (size_t i = 0; i + 1 < c.steps.size(); ++i) Run(c.steps[i]);
+    const Step& last = c.steps.back();
+    // The list and flags that the last step belongs to.
+    const Box shownBox = last.box == Box::SetSkip ? Box::Name : last.box;
+    IncrementalFilter& filter = FilterOf(shownBox);
+    VectorFilterList& list = shownBox == Box::Keyword ? keywordList : mainList;
+    const int32_t emptiesBefore = list.emptyCount();
+    Run(last);
+
+    EXPECT_EQ(list.shownRows, c.shown);
+    std::vector<std::string> expectedTexts;
+    for (int32_t row : c.shown) expectedTexts.push_back((*filter.rows)[row]);
+    EXPECT_EQ(list.Rows(), expectedTexts);
+    EXPECT_EQ(list.selected(), c.shown.empty() ? -1 : 0);
+    EXPECT_EQ(FlagText(*filter.flags), c.flags);
+    EXPECT_EQ(list.emptyCount() != emptiesBefore, c.lastStepRefills);
+    EXPECT_TRUE(list.redrawOn());
+    for (int32_t row = 0; row < static_cast<int32_t>(c.shown.size()); ++row) {
+      EXPECT_TRUE(IsRowVisible(filter, list.shownRows[row]));
+    }
+  }
+}
+
+TEST_F(FilterTest, TextLengthIsRenewedWhenSkipNextUpdateEndsThePass) {
+  Type(NameFilter, "doc");
+  skipNextUpdate = true;
+  Type(NameFilter, "txt*x");
+  EXPECT_FALSE(skipNextUpdate);
+  EXPECT_EQ(NameFilter.textLength, 5);
+  EXPECT_EQ(mainList.shownRows, (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(FilterTest, EmptyTablesShowNothingAndSelectNothing) {
+  ResetTables({}, {});
+  for (const std::string text : {"doc", "", "*", "a*b"}) {
+    SCOPED_TRACE(text);
+    Type(NameFilter, text);
+    EXPECT_TRUE(mainList.shownRows.empty());
+    EXPECT_EQ(mainList.size(), 0u);
+    EXPECT_EQ(mainList.selected(), -1);
+    Type(KeywordFilter, text);
+    EXPECT_TRUE(keywordList.shownRows.empty());
+    EXPECT_EQ(keywordList.selected(), -1);
+  }
+}
+
+TEST_F(FilterTest, OnlyLiveRowsAreTested) {
+  liveCount = 3;  // rows past liveCount were removed or never loaded
+  Type(NameFilter, "");
+  EXPECT_EQ(mainList.shownRows, (std::vector<int32_t>{0, 1, 2}));
+  Type(NameFilter, "o");
+  EXPECT_EQ(mainList.shownRows, (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(nameMatch[3], 1);  // untouched
+  liveCount = 100;             // a count beyond the table never reads past it
+  Type(NameFilter, "mp3");
+  EXPECT_EQ(mainList.shownRows, (std::vector<int32_t>{3}));
+}
+
+struct ActiveCase {
+  int32_t threshold;
+  int32_t textLength;
+  bool active;
+};
+
+TEST_F(FilterTest, ActiveWhenTheTextIsLongerThanTheThreshold) {
+  const ActiveCase cases[] = {{0, 0, false}, {0, 1, true}, {2, 2, false}, {2, 3, true}, {5, 4, false}};
+  for (const ActiveCase& c : cases) {
+    matchThreshold = c.threshold;
+    NameFilter.textLength = c.textLength;
+    EXPECT_EQ(IsFilterActive(NameFilter), c.active) << c.threshold << " " << c.textLength;
+  }
+}
+
+TEST_F(FilterTest, RowIsVisibleWhenBothBookmarkFiltersLetItThrough) {
+  nameMatch = {1, 0, 1, 0, 1, 1};
+  pathMatch = {1, 1, 0, 0, 1, 1};
+  struct Case {
+    int32_t nameLength, pathLength;
+    const char* visible;
+  };
+  const Case cases[] = {{0, 0, "111111"}, {1, 0, "101011"}, {0, 1, "110011"}, {1, 1, "100011"}};
+  for (const Case& c : cases) {
+    NameFilter.textLength = c.nameLength;
+    PathFilter.textLength = c.pathLength;
+    std::string byName, byPath;
+    for (int32_t row = 0; row < 6; ++row) {
+      byName += IsRowVisible(NameFilter, row) ? '1' : '0';
+      byPath += IsRowVisible(PathFilter, row) ? '1' : '0';
+    }
+    EXPECT_EQ(byName, c.visible);
+    EXPECT_EQ(byPath, c.visible);
+  }
+  KeywordFilter.textLength = 1;
+  keywordMatch = {0, 1, 0, 0};
+  EXPECT_TRUE(IsRowVisible(KeywordFilter, 1));
+  EXPECT_FALSE(IsRowVisible(KeywordFilter, 0));
+}
+
+// With C/Migemo bound, Latin tokens of two bytes or more also find their Japanese
+// readings; double-byte tokens and one-byte tokens are matched as typed.
+class MigemoFilterTest : public FilterTest {
+ protected:
+  void SetUp() override {
+    MatchingTest::SetUp();
+    WriteSettings(RegexAndMigemoSettings());
+    ASSERT_TRUE(LoadPatternLibrary());
+    ResetTables({"C:\\" + kKensaku + ".txt", "C:\\kensaku.log", "C:\\" + kSoftTable + ".txt",
+                 "C:\\notes.txt"},
+                {});
+  }
+  const std::string kKensaku = "\x8C\x9F\x8D\xF5";  // 検索
+};
+
+TEST_F(MigemoFilterTest, TokensAreExpandedPerToken) {
+  struct Case {
+    std::string text;
+    std::vector<int32_t> shown;
+  };
+  const Case cases[] = {
+      {"kensaku", {0, 1}},
+      {"kensaku*txt", {0}},
+      {"txt*kensaku", {0}},
+      {kKensaku, {0}},
+      {"k", {1}},                               // one byte: "k" as typed
+      {kSoftTable.substr(0, 2) + "*txt", {2}},  // double-byte: as typed
+      {"sofuto", {2}},
+  };
+  for (const Case& c : cases) {
+    Type(NameFilter, c.text);
+    EXPECT_EQ(mainList.shownRows, c.shown) << c.text;
+  }
+}
+
+struct TextCase {
+  std::string text;
+  int32_t length;
+  int32_t storedLength;
+};
+
+TEST(SetFilterTextTest, CutsTo2047BytesAndAtTheFirstNul) {
+  const TextCase cases[] = {
+      {"abc", 3, 3},
+      {std::string(2047, 'x'), 2047, 2047},
+      {std::string(2048, 'x'), 2048, 2047},
+      {std::string(5000, 'x'), 5000, 2047},
+      {std::string("ab\0cd", 5), 5, 2},
+      {"abc", -4, 0},
+  };
+  IncrementalFilter filter;
+  for (const TextCase& c : cases) {
+    SetFilterText(filter, c.text.c_str(), c.length);
+    EXPECT_EQ(filter.textLength, c.storedLength);
+    EXPECT_EQ(filter.text, c.text.substr(0, static_cast<size_t>(c.storedLength)));
+  }
+}
+
+// With a regex library that counts its calls: one compiled form per processed token.
+class FilterCallTest : public FilterTest {
+ protected:
+  void SetUp() override {
+    MatchingTest::SetUp();
+    WriteSettings("[dll_path]\nbregexpDll=" + FakeLibraryPath("zelvo_fake_regex") + "\n");
+    ASSERT_TRUE(LoadPatternLibrary());
+    counters = reinterpret_cast<FakeRegexCountersFunction>(
+        platform::LibrarySymbol(patternLibrary.regexLibrary, "fake_regex_counters"))();
+    ResetTables(kBookmarks, kKeywords);
+  }
+  FakeRegexCounters Delta(const FakeRegexCounters& before) const {
+    return {counters->compiles - before.compiles, counters->matches - before.matches,
+            counters->frees - before.frees, counters->emptyFrees - before.emptyFrees};
+  }
+  FakeRegexCounters* counters = nullptr;
+};
+
+TEST_F(FilterCallTest, EachProcessedTokenCompilesOnceAndIsFreedOnce) {
+  const FakeRegexCounters before = *counters;
+  Type(NameFilter, "o");
+  const FakeRegexCounters one = Delta(before);
+  EXPECT_EQ(one.compiles, 1);
+  EXPECT_EQ(one.matches, 6);
+  EXPECT_EQ(one.frees, 1);
+  EXPECT_EQ(one.emptyFrees, 0);
+
+  const FakeRegexCounters start = *counters;
+  Type(NameFilter, "o*t**x");
+  const FakeRegexCounters three = Delta(start);
+  EXPECT_EQ(three.compiles, 3);
+  EXPECT_EQ(three.frees, 3);
+  EXPECT_EQ(mainList.shownRows, (std::vector<int32_t>{0, 5}));
+}
+
+TEST_F(FilterCallTest, NoRowsMeansNoMatchAndAnEmptyHandleFreed) {
+  ResetTables({}, {});
+  const FakeRegexCounters before = *counters;
+  Type(NameFilter, "doc");
+  const FakeRegexCounters delta = Delta(before);
+  EXPECT_EQ(delta.matches, 0);
+  EXPECT_EQ(delta.frees, 1);
+  EXPECT_EQ(delta.emptyFrees, 1);
+}
+
+TEST_F(FilterCallTest, InactiveAndSkippedPassesCallNothing) {
+  const FakeRegexCounters before = *counters;
+  Type(NameFilter, "");
+  Type(NameFilter, "*");
+  skipNextUpdate = true;
+  Type(NameFilter, "doc");
+  const FakeRegexCounters delta = Delta(before);
+  EXPECT_EQ(delta.matches, 0);
+  EXPECT_EQ(delta.frees, 0);
+}
+
+}  // namespace
