@@ -12,3 +12,5 @@ bool IsCharAt(const char* text, int32_t position, char c);
 bool HasLeadByte(const char* bytes, int32_t length);
 // The part after the line's last backslash, or the whole line.
 std::string DisplayNameOf(const std::string& line);
+// `text` without a lead byte that has lost its trail byte at the end.
+std::string WholeCharacterPrefix(const std::string& text);

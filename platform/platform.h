@@ -12,7 +12,8 @@ namespace platform {
 std::string CurrentDirectory(uint32_t bufferLength);
 
 // GetPrivateProfileIntA / GetPrivateProfileStringA with an empty default text
-// and a value buffer of `bufferLength` bytes including its NUL.
+// and a value buffer of `bufferLength` bytes including its NUL. A value cut by the
+// buffer may end in a lead byte without its trail byte (see WholeCharacterPrefix).
 int32_t ProfileInt(const char* section, const char* key, int32_t defaultValue, const std::string& file);
 std::string ProfileString(const char* section, const char* key, uint32_t bufferLength, const std::string& file);
 
@@ -54,7 +55,9 @@ class File {
 bool FileExists(const std::string& path);
 bool IsReadOnlyFile(const std::string& path);
 bool RemoveFile(const std::string& path);
-// Replaces `target` with `source` in one step, through to the disk.
+// Replaces `target` with `source` in one step, through to the disk
+// (windows.h maps the name ReplaceFile to ReplaceFileA: include it after this header
+// only where that macro is undefined).
 bool ReplaceFile(const std::string& source, const std::string& target);
 
 // Run-time library loading by path.

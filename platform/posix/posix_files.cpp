@@ -1,0 +1,184 @@
+// Files on POSIX. An exclusive flock stands in for Windows' share mode 0, so
+// that our own programs meet the same "sharing violation" natively.
+#include <errno.h>
+#include <fcntl.h>
+#include <libgen.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+constexpr uint32_t kSharingRetryTotalMs = 2000;
+constexpr uint32_t kSharingRetryFirstMs = 10;
+constexpr uint32_t kSharingRetryLongestMs = 200;
+
+int FlagsOf(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::ReadOpenAlways: return O_RDONLY | O_CREAT;
+    case OpenMode::WriteOpenAlways: return O_WRONLY | O_CREAT;
+    // Truncated only once the lock is held, never under another holder.
+    case OpenMode::WriteCreateAlways: return O_WRONLY | O_CREAT;
+    case OpenMode::ReadWriteOpenExisting: return O_RDWR;
+  }
+  return O_RDONLY;
+}
+
+OpenError ErrorOf(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR: return OpenError::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return OpenError::AccessDenied;
+    case EISDIR: return OpenError::IsFolder;
+    default: return OpenError::Other;
+  }
+}
+
+// Opens and locks once: a descriptor, or -1 with `error` set.
+int OpenLocked(const std::string& path, OpenMode mode, OpenError& error) {
+  const int fd = open(path.c_str(), FlagsOf(mode) | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = ErrorOf(errno);
+    return -1;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    error = S_ISDIR(status.st_mode) ? OpenError::IsFolder : OpenError::Other;
+    close(fd);
+    return -1;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = (errno == EWOULDBLOCK) ? OpenError::SharingViolation : OpenError::Other;
+    close(fd);
+    return -1;
+  }
+  if (mode == OpenMode::WriteCreateAlways && ftruncate(fd, 0) != 0) {
+    error = OpenError::Other;
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : handle_(other.handle_), openError_(other.openError_) {
+  other.handle_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    openError_ = other.openError_;
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+bool File::Open(const std::string& path, OpenMode mode) {
+  Close();
+  openError_ = OpenError::None;
+  if (path.empty()) {
+    openError_ = OpenError::NotFound;
+    return false;
+  }
+  uint32_t waited = 0;
+  uint32_t pause = kSharingRetryFirstMs;
+  for (;;) {
+    const int fd = OpenLocked(path, mode, openError_);
+    if (fd >= 0) {
+      handle_ = fd;
+      openError_ = OpenError::None;
+      return true;
+    }
+    if (openError_ != OpenError::SharingViolation || waited >= kSharingRetryTotalMs) return false;
+    SleepMilliseconds(pause);
+    waited += pause;
+    pause = std::min(pause * 2, kSharingRetryLongestMs);
+  }
+}
+
+bool File::IsOpen() const { return handle_ != -1; }
+
+int64_t File::Size() const {
+  struct stat status {};
+  if (!IsOpen() || fstat(static_cast<int>(handle_), &status) != 0) return -1;
+  return static_cast<int64_t>(status.st_size);
+}
+
+bool File::ReadAt(int64_t offset, char* buffer, int64_t length) const {
+  if (!IsOpen() || offset < 0 || length < 0) return false;
+  int64_t done = 0;
+  while (done < length) {
+    const ssize_t got = pread(static_cast<int>(handle_), buffer + done,
+                              static_cast<size_t>(length - done), static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += got;
+  }
+  return true;
+}
+
+bool File::Write(const char* data, int64_t length) {
+  if (!IsOpen() || length < 0) return false;
+  int64_t done = 0;
+  while (done < length) {
+    const ssize_t written = write(static_cast<int>(handle_), data + done,
+                                  static_cast<size_t>(length - done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += written;
+  }
+  return true;
+}
+
+bool File::SeekToEnd() {
+  return IsOpen() && lseek(static_cast<int>(handle_), 0, SEEK_END) >= 0;
+}
+
+bool File::Flush() { return IsOpen() && fsync(static_cast<int>(handle_)) == 0; }
+
+void File::Close() {
+  if (IsOpen()) close(static_cast<int>(handle_));
+  handle_ = -1;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  // The mode bits, not access(): root passes access(W_OK) on any file.
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         (status.st_mode & S_IWUSR) == 0;
+}
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool ReplaceFile(const std::string& source, const std::string& target) {
+  if (rename(source.c_str(), target.c_str()) != 0) return false;
+  // The new directory entry reaches the disk with the folder's own sync.
+  std::vector<char> copy(target.begin(), target.end());
+  copy.push_back('\0');
+  const int folder = open(dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  return true;
+}
+
+}  // namespace platform

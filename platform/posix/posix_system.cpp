@@ -1,0 +1,44 @@
+// Current directory, library loading and sleeping on POSIX.
+#include <dlfcn.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+std::string CurrentDirectory(uint32_t bufferLength) {
+  if (bufferLength == 0) return std::string();
+  std::vector<char> buffer(bufferLength, '\0');
+  // getcwd fails with ERANGE when the path and its NUL do not fit.
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return std::string();
+  return std::string(buffer.data());
+}
+
+const char* PathSeparator() { return "/"; }
+
+void* LoadLibraryFile(const std::string& path) {
+  // dlopen("") would hand back the program itself.
+  if (path.empty()) return nullptr;
+  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* LibrarySymbol(void* library, const char* name) {
+  if (library == nullptr) return nullptr;
+  return dlsym(library, name);
+}
+
+void FreeLibraryFile(void* library) {
+  if (library != nullptr) dlclose(library);
+}
+
+void SleepMilliseconds(uint32_t milliseconds) {
+  timespec pause{static_cast<time_t>(milliseconds / 1000),
+                 static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&pause, &pause) != 0) {
+  }
+}
+
+}  // namespace platform

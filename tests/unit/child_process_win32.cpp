@@ -1,0 +1,50 @@
+// Child processes of the tests through CreateProcessA.
+#include <windows.h>
+
+#include "tests/unit/test_support.h"
+
+namespace testsupport {
+namespace {
+
+constexpr DWORD kChildTimeoutMs = 120000;
+
+std::string Quoted(const std::string& argument) { return "\"" + argument + "\""; }
+
+}  // namespace
+
+std::string ProgramBesideTests(const std::string& name) {
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, length);
+  folder.erase(folder.find_last_of("\\/") + 1);
+  return folder + name + ".exe";
+}
+
+intptr_t StartChild(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string commandLine = Quoted(program);
+  for (const std::string& argument : arguments) commandLine += " " + Quoted(argument);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &info)) {
+    return -1;
+  }
+  CloseHandle(info.hThread);
+  return reinterpret_cast<intptr_t>(info.hProcess);
+}
+
+int WaitForChild(intptr_t process) {
+  HANDLE handle = reinterpret_cast<HANDLE>(process);
+  int status = -1;
+  if (WaitForSingleObject(handle, kChildTimeoutMs) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    if (GetExitCodeProcess(handle, &code)) status = static_cast<int>(code);
+  } else {
+    TerminateProcess(handle, 1);
+  }
+  CloseHandle(handle);
+  return status;
+}
+
+}  // namespace testsupport

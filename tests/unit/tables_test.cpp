@@ -1,0 +1,203 @@
+// Building, removal, write-back and release of the picker's two tables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "common/tables.h"
+#include "platform/platform.h"
+#include "tests/unit/test_support.h"
+
+namespace {
+
+using testsupport::ReadBytes;
+using testsupport::TempDirTest;
+using testsupport::WriteBytes;
+using Rows = std::vector<std::string>;
+using Flags = std::vector<int32_t>;
+
+class TablesTest : public TempDirTest {
+ protected:
+  EntryTable EntriesOf(const std::string& bytes) {
+    EXPECT_TRUE(WriteBytes(PathOf("bookmarks.txt"), bytes));
+    EntryTable table;
+    BuildEntryTable(table, PathOf("bookmarks.txt"));
+    return table;
+  }
+  KeywordTable KeywordsOf(const std::string& bytes) {
+    EXPECT_TRUE(WriteBytes(PathOf("keywords.txt"), bytes));
+    KeywordTable table;
+    BuildKeywordTable(table, PathOf("keywords.txt"));
+    return table;
+  }
+};
+
+TEST_F(TablesTest, EntryTableHoldsLinesNamesAndFlags) {
+  const EntryTable table = EntriesOf("C:\\Docs\\memo.txt\r\nC:\\Docs\\\r\nreadme\n");
+  EXPECT_EQ(table.lines, (Rows{"C:\\Docs\\memo.txt", "C:\\Docs\\", "readme"}));
+  EXPECT_EQ(table.names, (Rows{"memo.txt", "Docs\\", "readme"}));
+  EXPECT_EQ(table.nameMatch, (Flags{1, 1, 1}));
+  EXPECT_EQ(table.pathMatch, (Flags{1, 1, 1}));
+  EXPECT_EQ(table.liveCount, 3);
+  EXPECT_EQ(table.loadedCount, 3);
+  EXPECT_TRUE(table.source.loaded);
+}
+
+TEST_F(TablesTest, KeywordTableHoldsKeywordsWithFlagsZero) {
+  const KeywordTable table = KeywordsOf("alpha\r\n\r\nbeta");
+  EXPECT_EQ(table.keywords, (Rows{"alpha", "", "beta"}));
+  EXPECT_EQ(table.keywordMatch, (Flags{0, 0, 0}));
+  EXPECT_EQ(table.liveCount, 3);
+  EXPECT_EQ(table.loadedCount, 3);
+}
+
+struct EntryRemoval {
+  const char* name;
+  std::vector<int32_t> removals;
+  Rows lines;
+  Rows names;
+  Flags nameMatch;
+  Flags pathMatch;
+  int32_t liveCount;
+};
+
+// Rows "a", "b", "c" with distinct flags: name flags 1,0,1 and path flags 0,1,1.
+TEST_F(TablesTest, EntryRemovalMovesLaterSlotsDown) {
+  const EntryRemoval cases[] = {
+      {"row 0 of three", {0}, {"b", "c", ""}, {"b", "c", ""}, {0, 1, 1}, {1, 1, 1}, 2},
+      {"middle row", {1}, {"a", "c", ""}, {"a", "c", ""}, {1, 1, 1}, {0, 1, 1}, 2},
+      {"last live row", {2}, {"a", "b", ""}, {"a", "b", ""}, {1, 0, 0}, {0, 1, 0}, 2},
+      {"all rows from the front", {0, 0, 0}, {"", "", ""}, {"", "", ""}, {0, 1, 1}, {0, 1, 1}, 0},
+      {"index past the live rows", {1, 2}, {"a", "c", ""}, {"a", "c", ""}, {1, 1, 1}, {0, 1, 1}, 2},
+      {"negative index", {-1}, {"a", "b", "c"}, {"a", "b", "c"}, {1, 0, 1}, {0, 1, 1}, 3},
+      {"index of the loaded count", {3}, {"a", "b", "c"}, {"a", "b", "c"}, {1, 0, 1}, {0, 1, 1}, 3},
+  };
+  for (const EntryRemoval& c : cases) {
+    EntryTable table = EntriesOf("a\r\nb\r\nc\r\n");
+    table.nameMatch = {1, 0, 1};
+    table.pathMatch = {0, 1, 1};
+    for (int32_t row : c.removals) RemoveRow(table, row);
+    EXPECT_EQ(table.lines, c.lines) << c.name;
+    EXPECT_EQ(table.names, c.names) << c.name;
+    EXPECT_EQ(table.nameMatch, c.nameMatch) << c.name;
+    EXPECT_EQ(table.pathMatch, c.pathMatch) << c.name;
+    EXPECT_EQ(table.liveCount, c.liveCount) << c.name;
+    EXPECT_EQ(table.loadedCount, 3) << c.name;
+  }
+}
+
+struct KeywordRemoval {
+  const char* name;
+  std::vector<int32_t> removals;
+  Rows keywords;
+  Flags keywordMatch;
+  int32_t liveCount;
+};
+
+// Keywords "k0", "k1", "k2" with flags 1, 0, 1.
+TEST_F(TablesTest, KeywordRemovalMovesLaterSlotsDown) {
+  const KeywordRemoval cases[] = {
+      {"row 0", {0}, {"k1", "k2", ""}, {0, 1, 1}, 2},
+      {"middle row", {1}, {"k0", "k2", ""}, {1, 1, 1}, 2},
+      {"last row", {2}, {"k0", "k1", ""}, {1, 0, 0}, 2},
+      {"last live row twice", {2, 1}, {"k0", "", ""}, {1, 0, 0}, 1},
+      {"index past the live rows", {2, 2}, {"k0", "k1", ""}, {1, 0, 0}, 2},
+  };
+  for (const KeywordRemoval& c : cases) {
+    KeywordTable table = KeywordsOf("k0\r\nk1\r\nk2\r\n");
+    table.keywordMatch = {1, 0, 1};
+    for (int32_t row : c.removals) RemoveRow(table, row);
+    EXPECT_EQ(table.keywords, c.keywords) << c.name;
+    EXPECT_EQ(table.keywordMatch, c.keywordMatch) << c.name;
+    EXPECT_EQ(table.liveCount, c.liveCount) << c.name;
+    EXPECT_EQ(table.loadedCount, 3) << c.name;
+  }
+}
+
+TEST_F(TablesTest, RemovalOnAnEmptyTableIsIgnored) {
+  EntryTable entries = EntriesOf("");
+  KeywordTable keywords = KeywordsOf("");
+  RemoveRow(entries, 0);
+  RemoveRow(keywords, 0);
+  EXPECT_EQ(entries.liveCount, 0);
+  EXPECT_EQ(keywords.liveCount, 0);
+}
+
+class WriteBackTest : public TablesTest {
+ protected:
+  void SetUp() override {
+    TablesTest::SetUp();
+    ComputeSettingsPath();
+  }
+  void TearDown() override {
+    settingsPath.clear();
+    TablesTest::TearDown();
+  }
+  void PointSettingsAt(const std::string& bookmarks, const std::string& keywords) {
+    ASSERT_TRUE(WriteBytes(settingsPath, "[path]\r\nbookmarkPath=" + bookmarks +
+                                             "\r\nkeywordPath=" + keywords + "\r\n"));
+  }
+};
+
+TEST_F(WriteBackTest, SavesLiveRowsToThePathsReadAnewAndReleases) {
+  PointSettingsAt(PathOf("bookmarks.txt"), PathOf("keywords.txt"));
+  EntryTable entries = EntriesOf("C:\\a\nC:\\b\nC:\\c");
+  KeywordTable keywords = KeywordsOf("k0\nk1\n");
+  RemoveRow(entries, 0);
+  RemoveRow(keywords, 1);
+  WriteBackLists(entries, keywords);
+  EXPECT_EQ(ReadBytes(PathOf("bookmarks.txt")), "C:\\b\r\nC:\\c\r\n");
+  EXPECT_EQ(ReadBytes(PathOf("keywords.txt")), "k0\r\n");
+  EXPECT_TRUE(entries.lines.empty() && entries.names.empty() && entries.nameMatch.empty() &&
+              entries.pathMatch.empty());
+  EXPECT_EQ(entries.liveCount + entries.loadedCount, 0);
+  EXPECT_TRUE(keywords.keywords.empty() && keywords.keywordMatch.empty());
+  EXPECT_EQ(keywords.liveCount + keywords.loadedCount, 0);
+}
+
+TEST_F(WriteBackTest, RemovingTheOnlyRowLeavesAnEmptyFile) {
+  PointSettingsAt(PathOf("bookmarks.txt"), PathOf("keywords.txt"));
+  EntryTable entries = EntriesOf("only\r\n");
+  KeywordTable keywords = KeywordsOf("kw");
+  RemoveRow(entries, 0);
+  EXPECT_EQ(entries.liveCount, 0);
+  WriteBackLists(entries, keywords);
+  EXPECT_EQ(ReadBytes(PathOf("bookmarks.txt")), "");
+  EXPECT_EQ(ReadBytes(PathOf("keywords.txt")), "kw\r\n");
+}
+
+TEST_F(WriteBackTest, PathsChangedWhileRunningDecideWhereTablesGo) {
+  PointSettingsAt(PathOf("bookmarks.txt"), PathOf("keywords.txt"));
+  EntryTable entries = EntriesOf("a\r\n");
+  KeywordTable keywords = KeywordsOf("k\r\n");
+  PointSettingsAt(PathOf("other-bookmarks.txt"), PathOf("other-keywords.txt"));
+  WriteBackLists(entries, keywords);
+  EXPECT_EQ(ReadBytes(PathOf("other-bookmarks.txt")), "a\r\n");
+  EXPECT_EQ(ReadBytes(PathOf("other-keywords.txt")), "k\r\n");
+  EXPECT_EQ(ReadBytes(PathOf("bookmarks.txt")), "a\r\n");
+}
+
+TEST_F(WriteBackTest, RowsAppendedWhileRunningSurvive) {
+  PointSettingsAt(PathOf("bookmarks.txt"), PathOf("keywords.txt"));
+  EntryTable entries = EntriesOf("a\r\nb\r\n");
+  KeywordTable keywords = KeywordsOf("");
+  ASSERT_TRUE(AppendListLine(PathOf("bookmarks.txt"), "new"));
+  ASSERT_TRUE(AppendListLine(PathOf("keywords.txt"), "kw"));
+  RemoveRow(entries, 0);
+  WriteBackLists(entries, keywords);
+  EXPECT_EQ(ReadBytes(PathOf("bookmarks.txt")), "b\r\nnew\r\n");
+  EXPECT_EQ(ReadBytes(PathOf("keywords.txt")), "kw\r\n");
+}
+
+TEST_F(WriteBackTest, EmptyPathsWriteNothing) {
+  PointSettingsAt("", "");
+  EntryTable entries = EntriesOf("a\r\n");
+  KeywordTable keywords = KeywordsOf("k\r\n");
+  WriteBackLists(entries, keywords);
+  EXPECT_EQ(ReadBytes(PathOf("bookmarks.txt")), "a\r\n");
+  EXPECT_EQ(ReadBytes(PathOf("keywords.txt")), "k\r\n");
+  EXPECT_EQ(entries.loadedCount, 0);
+}
+
+}  // namespace

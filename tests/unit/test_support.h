@@ -1,0 +1,69 @@
+// Helpers for tests of the core, on Windows (under Wine) and natively.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Each test runs in a fresh temporary folder as its working directory; the folder
+// and everything in it are removed afterwards, read-only files included.
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  const std::string& dir() const { return dir_; }
+  // `name` inside the folder, with the platform's separator.
+  std::string PathOf(const std::string& name) const;
+
+ private:
+  std::string dir_;
+  std::string previous_;
+};
+
+// The whole file, or "" when it cannot be read.
+std::string ReadBytes(const std::string& path);
+bool WriteBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+bool MakeFolder(const std::string& path);
+bool SetReadOnly(const std::string& path, bool readOnly);
+// Gives the file `size` bytes without writing them (a sparse file where possible).
+bool ResizeFile(const std::string& path, uint64_t size);
+
+// A program built beside the running test program ("hold_file" gets ".exe" on Windows).
+std::string ProgramBesideTests(const std::string& name);
+
+// The tiny filesystem the test script mounts (ZELVO_SMALL_FS) as a folder of this
+// platform, or "" when there is none.
+std::string SmallFilesystemFolder();
+
+// A child process running hold_file: it opens `path` without sharing, and Start
+// returns once the file is held. It lets go after `milliseconds`, or, with 0, when
+// Release() is called. The destructor waits for the child to end.
+class FileHolder {
+ public:
+  FileHolder() = default;
+  ~FileHolder();
+  FileHolder(const FileHolder&) = delete;
+  FileHolder& operator=(const FileHolder&) = delete;
+
+  ::testing::AssertionResult Start(const std::string& path, uint32_t milliseconds);
+  void Release();
+  // Waits for the child to end; its exit status, or -1.
+  int Wait();
+
+ private:
+  std::string readyFlag_;
+  std::string releaseFlag_;
+  intptr_t process_ = -1;
+};
+
+// Starts `program` with `arguments` (each passed as one argument); a process id
+// or handle, or -1. WaitForChild gives its exit status, or -1.
+intptr_t StartChild(const std::string& program, const std::vector<std::string>& arguments);
+int WaitForChild(intptr_t process);
+
+}  // namespace testsupport
