@@ -2,14 +2,18 @@
 // caller's handle and serves every row until another pattern text comes.
 #include "regex/bregexp.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "regex/bregexp_internal.h"
+#include "regex/byte_matcher.h"
 #include "regex/compiled_pattern.h"
 #include "regex/cp932_table.h"
+#include "regex/literal_expression.h"
 #include "regex/pattern_text.h"
 
 namespace {
@@ -18,6 +22,7 @@ constexpr size_t kMessageBuffer = 80;
 // The JIT reads the subject in blocks and may look past its end.
 constexpr size_t kSpareUnits = 16;
 constexpr uint32_t kHandleTag = 0x5A525831;  // tells our handles from stray pointers
+std::atomic<bool> bytePathEnabled{true};
 
 void WriteMessage(char* message, const std::string& text) {
   if (message == nullptr) return;
@@ -36,6 +41,10 @@ struct BREGEXP {
   std::string error;
   bool doubleByte = false;
   zelvo_regex::CompiledPattern pattern;
+  // Literal-set expressions are answered from the row's bytes; PCRE2 still
+  // compiles them, so an expression it refuses gives its error as before.
+  bool bytePath = false;
+  zelvo_regex::ByteMatcher byteMatcher;
   std::vector<uint16_t> units;  // the converted row, reused from row to row
 
   explicit BREGEXP(const char* text) : patternText(text) { Build(); }
@@ -56,10 +65,19 @@ struct BREGEXP {
     std::vector<uint16_t> expression(parsed.expressionLength + 1);
     const size_t length =
         Convert(reinterpret_cast<const unsigned char*>(parsed.expression), parsed.expressionLength, expression.data());
-    compiled = pattern.Compile(expression.data(), length, parsed.options, error);
+    bytePath = bytePathEnabled.load() && BuildByteMatcher(expression.data(), length, parsed.options);
+    compiled = pattern.Compile(expression.data(), length, parsed.options, !bytePath, error);
+  }
+
+  bool BuildByteMatcher(const uint16_t* expression, size_t length, const zelvo_regex::PatternOptions& options) {
+    if (options.extended) return false;  // white space and comments
+    zelvo_regex::LiteralNode root;
+    return zelvo_regex::ParseLiteralExpression(expression, length, root) &&
+           byteMatcher.Build(root, options.doubleByte, options.caseless);
   }
 
   int Match(const unsigned char* bytes, size_t length) {
+    if (bytePath) return byteMatcher.Match(bytes, length);
     if (!pattern.MayMatchBytes(bytes, length)) return 0;
     if (units.size() < length + kSpareUnits) units.resize(length + kSpareUnits);
     const size_t converted = Convert(bytes, length, units.data());
@@ -98,6 +116,14 @@ int MatchOrThrow(const char* pattern, const char* begin, const char* end, BREGEX
 }
 
 }  // namespace
+
+namespace zelvo_regex {
+
+void SetBytePathEnabled(bool enabled) { bytePathEnabled.store(enabled); }
+
+bool UsesBytePath(const BREGEXP* handle) { return handle != nullptr && handle->tag == kHandleTag && handle->bytePath; }
+
+}  // namespace zelvo_regex
 
 extern "C" int BMatch(const char* pattern, const char* begin, const char* end, BREGEXP** handle, char* message) {
   if (pattern == nullptr || handle == nullptr || begin == nullptr || end == nullptr || end < begin) {

@@ -48,7 +48,7 @@ std::string Pcre2ErrorText(int errorCode) {
 }
 
 bool CompiledPattern::Compile(const uint16_t* units, size_t length, const PatternOptions& options,
-                              std::string& error) {
+                              bool prepareJit, std::string& error) {
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
   code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(units), length, CompileOptionsOf(options), &errorCode,
@@ -65,7 +65,8 @@ bool CompiledPattern::Compile(const uint16_t* units, size_t length, const Patter
     error = "out of memory";
     return false;
   }
-  PrepareJit();
+  jitReady_ = false;
+  if (prepareJit) PrepareJit();
   LearnRequiredUnits();
   return true;
 }

@@ -14,8 +14,10 @@ namespace zelvo_regex {
 
 class CompiledPattern {
  public:
-  // False with `error` set when the expression does not compile.
-  bool Compile(const uint16_t* units, size_t length, const PatternOptions& options, std::string& error);
+  // False with `error` set when the expression does not compile. Without
+  // `prepareJit` only the interpreter serves (for a pattern rarely matched).
+  bool Compile(const uint16_t* units, size_t length, const PatternOptions& options, bool prepareJit,
+               std::string& error);
 
   // 1 for a match, 0 for none, -1 with `error` set when matching failed.
   // `units` must be valid UTF-16 with 16 readable units after `length`.

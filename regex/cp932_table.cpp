@@ -1,5 +1,7 @@
 #include "regex/cp932_table.h"
 
+#include <algorithm>
+
 namespace zelvo_regex {
 namespace {
 
@@ -50,6 +52,12 @@ Cp932Table::Cp932Table() {
       pairs_[leadSlot_[lead] * 256u + trail] = CheckedDecode(pair, 2);
     }
   }
+  allUnits_.assign(singles_.begin(), singles_.end());
+  for (uint16_t unit : pairs_) {
+    if (unit != 0) allUnits_.push_back(unit);
+  }
+  std::sort(allUnits_.begin(), allUnits_.end());
+  allUnits_.erase(std::unique(allUnits_.begin(), allUnits_.end()), allUnits_.end());
 }
 
 size_t Cp932Table::Convert(const unsigned char* bytes, size_t length, uint16_t* units) const {

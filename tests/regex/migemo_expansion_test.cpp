@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "matching/migemo_api.h"
-#include "platform/platform.h"
+#include "tests/regex/migemo_test_library.h"
 #include "tests/regex/regex_test_support.h"
 
 namespace {
@@ -17,30 +16,15 @@ using regex_test::Match;
 class MigemoExpansion : public ::testing::Test {
  protected:
   void SetUp() override {
-    library_ = platform::LoadLibraryFile(ZELVO_TEST_MIGEMO_LIBRARY);
-    ASSERT_NE(library_, nullptr) << "cannot load " << ZELVO_TEST_MIGEMO_LIBRARY;
-    open_ = reinterpret_cast<MigemoOpenFunction>(platform::LibrarySymbol(library_, "migemo_open"));
-    close_ = reinterpret_cast<MigemoCloseFunction>(platform::LibrarySymbol(library_, "migemo_close"));
-    query_ = reinterpret_cast<MigemoQueryFunction>(platform::LibrarySymbol(library_, "migemo_query"));
-    release_ = reinterpret_cast<MigemoReleaseFunction>(platform::LibrarySymbol(library_, "migemo_release"));
-    ASSERT_TRUE(open_ && close_ && query_ && release_);
-    migemo_ = open_(ZELVO_TEST_MIGEMO_DICT);
-    ASSERT_NE(migemo_, nullptr) << "cannot open " << ZELVO_TEST_MIGEMO_DICT;
-  }
-
-  void TearDown() override {
-    if (migemo_ != nullptr) close_(migemo_);
-    if (library_ != nullptr) platform::FreeLibraryFile(library_);
+    std::string why;
+    ASSERT_TRUE(migemo_.Open(why)) << why;
   }
 
   // The pattern text the picker builds for a Migemo token.
   std::string PatternFor(const char* romaji) {
-    unsigned char* expansion = query_(migemo_, reinterpret_cast<const unsigned char*>(romaji));
-    EXPECT_NE(expansion, nullptr) << romaji;
-    if (expansion == nullptr) return std::string();
-    const std::string pattern = "/" + std::string(reinterpret_cast<const char*>(expansion)) + "/ki";
-    release_(migemo_, expansion);
-    return pattern;
+    const std::string expansion = migemo_.Expand(romaji);
+    EXPECT_FALSE(expansion.empty()) << romaji;
+    return expansion.empty() ? std::string() : "/" + expansion + "/ki";
   }
 
   void ExpectRows(const char* romaji, const std::vector<std::pair<std::string, int>>& rows) {
@@ -54,12 +38,7 @@ class MigemoExpansion : public ::testing::Test {
     }
   }
 
-  void* library_ = nullptr;
-  MigemoOpenFunction open_ = nullptr;
-  MigemoCloseFunction close_ = nullptr;
-  MigemoQueryFunction query_ = nullptr;
-  MigemoReleaseFunction release_ = nullptr;
-  MigemoObject* migemo_ = nullptr;
+  regex_test::MigemoLibrary migemo_;
 };
 
 TEST_F(MigemoExpansion, Kensaku) {

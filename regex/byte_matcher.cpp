@@ -1,0 +1,319 @@
+#include "regex/byte_matcher.h"
+
+#include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <tuple>
+#include <unordered_map>
+
+#include "regex/caseless_partners.h"
+#include "regex/cp932_table.h"
+
+namespace zelvo_regex {
+namespace {
+
+// Trie nodes one expression may spell out; a larger one stays with PCRE2.
+constexpr size_t kMaxNodes = 200000;
+// A root with more edges than this is looked up by id in a table of its own.
+constexpr size_t kMaxScannedEdges = 8;
+constexpr size_t kUnitCount = 0x10000;
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+
+void SortUnique(std::vector<uint32_t>& values) {
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+}  // namespace
+
+// Gives every character one id (the least unit PCRE2 folds it with) and
+// spells the expression out into trie edges.
+class ByteMatcher::Builder {
+ public:
+  Builder(bool doubleByte, bool caseless)
+      : doubleByte_(doubleByte), caseless_(caseless), idOfUnit_(kUnitCount), edgeIdOfUnit_(kUnitCount, kNoId) {
+    for (size_t unit = 0; unit < kUnitCount; ++unit) idOfUnit_[unit] = static_cast<uint16_t>(unit);
+  }
+
+  const std::vector<uint16_t>& IdOfUnit() const { return idOfUnit_; }
+  size_t NodeCount() const { return nodeCount_; }
+
+  bool AssignIds(const LiteralNode& node) {
+    if (node.kind != LiteralNode::Kind::kCharacters) {
+      for (const LiteralNode& child : node.children) {
+        if (!AssignIds(child)) return false;
+      }
+      return true;
+    }
+    for (uint16_t unit : node.units) {
+      if (!AssignId(unit)) return false;
+    }
+    return true;
+  }
+
+  bool Extend(const std::vector<uint32_t>& from, const LiteralNode& node, std::vector<uint32_t>& to) {
+    to.clear();
+    switch (node.kind) {
+      case LiteralNode::Kind::kCharacters: return ExtendByCharacter(from, node, to);
+      case LiteralNode::Kind::kSequence: return ExtendBySequence(from, node, to);
+      case LiteralNode::Kind::kAlternation: return ExtendByAlternatives(from, node, to);
+    }
+    return false;
+  }
+
+  // (node, id, child) of every edge, by node and then id.
+  std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> SortedEdges() const {
+    std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> edges;
+    edges.reserve(edges_.size());
+    for (const auto& edge : edges_) {
+      edges.emplace_back(static_cast<uint32_t>(edge.first >> 32), static_cast<uint32_t>(edge.first), edge.second);
+    }
+    std::sort(edges.begin(), edges.end());
+    return edges;
+  }
+
+ private:
+  bool AssignId(uint16_t unit) {
+    if (done_[unit] != 0) return true;
+    done_[unit] = 1;
+    if (!caseless_) {
+      edgeIdOfUnit_[unit] = unit;
+      return true;
+    }
+    const std::vector<uint16_t> partners = CaselessPartners(unit, doubleByte_);
+    if (partners.empty()) return true;  // no row holds it: it gets no edge
+    // One id per set works only when folding is an equivalence on the row's units.
+    for (uint16_t partner : partners) {
+      if (partner != unit && CaselessPartners(partner, doubleByte_) != partners) return false;
+      if (assigned_[partner] != 0 && idOfUnit_[partner] != partners.front()) return false;
+      assigned_[partner] = 1;
+      idOfUnit_[partner] = partners.front();
+    }
+    edgeIdOfUnit_[unit] = partners.front();
+    return true;
+  }
+
+  uint32_t ChildOf(uint32_t node, uint32_t id) {
+    const uint64_t key = (static_cast<uint64_t>(node) << 32) | id;
+    const auto found = edges_.find(key);
+    if (found != edges_.end()) return found->second;
+    const uint32_t child = static_cast<uint32_t>(nodeCount_++);
+    edges_.emplace(key, child);
+    return child;
+  }
+
+  bool ExtendByCharacter(const std::vector<uint32_t>& from, const LiteralNode& node, std::vector<uint32_t>& to) {
+    std::vector<uint32_t> ids;
+    for (uint16_t unit : node.units) {
+      if (edgeIdOfUnit_[unit] != kNoId) ids.push_back(edgeIdOfUnit_[unit]);
+    }
+    SortUnique(ids);
+    if (from.size() * ids.size() > kMaxNodes) return false;
+    for (uint32_t parent : from) {
+      for (uint32_t id : ids) to.push_back(ChildOf(parent, id));
+      if (nodeCount_ > kMaxNodes) return false;
+    }
+    SortUnique(to);
+    return true;
+  }
+
+  bool ExtendBySequence(const std::vector<uint32_t>& from, const LiteralNode& node, std::vector<uint32_t>& to) {
+    to = from;
+    std::vector<uint32_t> next;
+    for (const LiteralNode& child : node.children) {
+      if (!Extend(to, child, next)) return false;
+      to.swap(next);
+    }
+    return true;
+  }
+
+  bool ExtendByAlternatives(const std::vector<uint32_t>& from, const LiteralNode& node, std::vector<uint32_t>& to) {
+    std::vector<uint32_t> part;
+    for (const LiteralNode& child : node.children) {
+      if (!Extend(from, child, part)) return false;
+      to.insert(to.end(), part.begin(), part.end());
+      if (to.size() > kMaxNodes) return false;
+    }
+    SortUnique(to);
+    return true;
+  }
+
+  bool doubleByte_;
+  bool caseless_;
+  std::vector<uint16_t> idOfUnit_;       // what a row's unit reads as
+  std::vector<uint32_t> edgeIdOfUnit_;   // what an expression's unit stands for
+  std::vector<uint8_t> done_ = std::vector<uint8_t>(kUnitCount);      // expression units seen
+  std::vector<uint8_t> assigned_ = std::vector<uint8_t>(kUnitCount);  // row units given an id
+  std::unordered_map<uint64_t, uint32_t> edges_;
+  size_t nodeCount_ = 1;  // the root
+};
+
+bool ByteMatcher::Build(const LiteralNode& root, bool doubleByte, bool caseless) {
+  doubleByte_ = doubleByte;
+  Builder builder(doubleByte, caseless);
+  if (!builder.AssignIds(root)) return false;
+  std::vector<uint32_t> ends;
+  if (!builder.Extend({0}, root, ends)) return false;
+
+  const size_t nodes = builder.NodeCount();
+  accepting_.assign(nodes, 0);
+  for (uint32_t node : ends) accepting_[node] = 1;
+  matchesEmpty_ = accepting_[0] != 0;
+  edgeStart_.assign(nodes + 1, 0);
+  edgeIds_.clear();
+  edgeChildren_.clear();
+  for (const auto& edge : builder.SortedEdges()) {
+    ++edgeStart_[std::get<0>(edge) + 1];
+    edgeIds_.push_back(std::get<1>(edge));
+    edgeChildren_.push_back(std::get<2>(edge));
+  }
+  for (size_t node = 0; node < nodes; ++node) edgeStart_[node + 1] += edgeStart_[node];
+  rootChildren_.clear();
+  if (edgeStart_[1] > kMaxScannedEdges) {
+    rootChildren_.assign(kUnitCount, kNoNode);
+    for (uint32_t edge = 0; edge < edgeStart_[1]; ++edge) rootChildren_[edgeIds_[edge]] = edgeChildren_[edge];
+  }
+  BuildDecoding(builder.IdOfUnit(), doubleByte);
+  BuildFirstBytes();
+  return true;
+}
+
+void ByteMatcher::BuildDecoding(const std::vector<uint16_t>& idOfUnit, bool doubleByte) {
+  const Cp932Table& table = Cp932Table::Instance();
+  size_t slots = 0;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const unsigned char value = static_cast<unsigned char>(byte);
+    singleIds_[byte] = idOfUnit[doubleByte ? table.SingleUnit(value) : byte];
+    leadSlots_[byte] = doubleByte ? table.LeadSlot(value) : Cp932Table::kNoLead;
+    if (leadSlots_[byte] != Cp932Table::kNoLead) slots = std::max<size_t>(slots, leadSlots_[byte] + 1u);
+  }
+  pairIds_.assign(slots * 256, kNotTrail);
+  for (size_t slot = 0; slot < slots; ++slot) {
+    for (unsigned trail = 0; trail < 256; ++trail) {
+      const uint16_t unit = table.PairUnit(static_cast<uint8_t>(slot), static_cast<unsigned char>(trail));
+      if (unit != 0) pairIds_[slot * 256 + trail] = idOfUnit[unit];
+    }
+  }
+}
+
+void ByteMatcher::BuildFirstBytes() {
+  firstBytes_.fill(0);
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    // A lead byte also stands alone, before a byte that is no trail or at the end.
+    bool first = Child(0, singleIds_[byte]) != kNoNode;
+    const uint8_t slot = leadSlots_[byte];
+    for (unsigned trail = 0; slot != Cp932Table::kNoLead && trail < 256 && !first; ++trail) {
+      const uint32_t id = pairIds_[slot * 256u + trail];
+      first = id != kNotTrail && Child(0, id) != kNoNode;
+    }
+    firstBytes_[byte] = first ? 1 : 0;
+  }
+  firstByteCount_ = 0;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (firstBytes_[byte] == 0) continue;
+    if (firstByteCount_ < kMaxNeedles) needles_[firstByteCount_] = static_cast<unsigned char>(byte);
+    ++firstByteCount_;
+  }
+}
+
+inline uint32_t ByteMatcher::Child(uint32_t node, uint32_t id) const {
+  if (node == 0 && !rootChildren_.empty()) return id < kUnitCount ? rootChildren_[id] : kNoNode;
+  const uint32_t* begin = edgeIds_.data() + edgeStart_[node];
+  const uint32_t* end = edgeIds_.data() + edgeStart_[node + 1];
+  const uint32_t* found = end;
+  if (end - begin <= static_cast<ptrdiff_t>(kMaxScannedEdges)) {
+    found = std::find(begin, end, id);
+  } else {
+    found = std::lower_bound(begin, end, id);
+    if (found != end && *found != id) found = end;
+  }
+  return found == end ? kNoNode : edgeChildren_[static_cast<size_t>(found - edgeIds_.data())];
+}
+
+// One character at `at`, read as Cp932Table::Convert reads it; returns its bytes.
+inline size_t ByteMatcher::Decode(const unsigned char* bytes, size_t length, size_t at, uint32_t& id) const {
+  const uint8_t slot = leadSlots_[bytes[at]];
+  if (slot != Cp932Table::kNoLead && at + 1 < length) {
+    const uint32_t pair = pairIds_[slot * 256u + bytes[at + 1]];
+    if (pair != kNotTrail) {
+      id = pair;
+      return 2;
+    }
+  }
+  id = singleIds_[bytes[at]];
+  return 1;
+}
+
+// Whether a character starts at `at`, from `known`, a character start at or
+// before it, which moves up. A byte that is no lead byte always ends a
+// character, and lead bytes after a start pair up (each is a valid trail), so
+// only the run of lead bytes just before `at` needs looking at.
+inline bool ByteMatcher::StartsCharacter(const unsigned char* bytes, size_t at, size_t& known) const {
+  if (!doubleByte_) return true;
+  size_t runStart = at;
+  while (runStart > known && leadSlots_[bytes[runStart - 1]] != Cp932Table::kNoLead) --runStart;
+  const bool starts =
+      (at - runStart) % 2 == 0 || pairIds_[leadSlots_[bytes[at - 1]] * 256u + bytes[at]] == kNotTrail;
+  known = starts ? at : at + 1;
+  return starts;
+}
+
+inline bool ByteMatcher::MatchesAt(const unsigned char* bytes, size_t length, size_t at) const {
+  uint32_t node = 0;
+  while (at < length) {
+    uint32_t id = 0;
+    at += Decode(bytes, length, at, id);
+    node = Child(node, id);
+    if (node == kNoNode) return false;
+    if (accepting_[node] != 0) return true;
+  }
+  return false;
+}
+
+// The next byte from `from` on that a match may start with.
+inline size_t ByteMatcher::NextCandidate(const unsigned char* bytes, size_t length, size_t from) const {
+#if defined(__SSE2__)
+  if (firstByteCount_ <= kMaxNeedles) {
+    __m128i needles[kMaxNeedles];
+    for (size_t needle = 0; needle < firstByteCount_; ++needle) {
+      needles[needle] = _mm_set1_epi8(static_cast<char>(needles_[needle]));
+    }
+    for (; from + 16 <= length; from += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+      __m128i hits = _mm_cmpeq_epi8(block, needles[0]);
+      for (size_t needle = 1; needle < firstByteCount_; ++needle) {
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, needles[needle]));
+      }
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask != 0) return from + static_cast<size_t>(__builtin_ctz(mask));
+    }
+    // The last bytes: one block that ends with the row, its bytes before `from` masked off.
+    if (from < length && length >= 16) {
+      const size_t start = length - 16;
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + start));
+      __m128i hits = _mm_cmpeq_epi8(block, needles[0]);
+      for (size_t needle = 1; needle < firstByteCount_; ++needle) {
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, needles[needle]));
+      }
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)) >> (from - start);
+      return mask != 0 ? from + static_cast<size_t>(__builtin_ctz(mask)) : length;
+    }
+  }
+#endif
+  while (from < length && firstBytes_[bytes[from]] == 0) ++from;
+  return from;
+}
+
+int ByteMatcher::Match(const unsigned char* bytes, size_t length) const {
+  if (matchesEmpty_) return 1;
+  if (firstByteCount_ == 0) return 0;
+  size_t known = 0;
+  for (size_t at = NextCandidate(bytes, length, 0); at < length; at = NextCandidate(bytes, length, at + 1)) {
+    if (StartsCharacter(bytes, at, known) && MatchesAt(bytes, length, at)) return 1;
+  }
+  return 0;
+}
+
+}  // namespace zelvo_regex

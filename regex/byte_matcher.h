@@ -1,0 +1,58 @@
+// Answers a literal-set expression (see literal_expression.h) straight from the
+// row's bytes: a trie over characters, each folded to one id the way PCRE2
+// folds it, walked from every character start the row's bytes allow.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "regex/literal_expression.h"
+
+namespace zelvo_regex {
+
+class ByteMatcher {
+ public:
+  // False when the expression spells out more strings than the trie may hold
+  // or folds in a way this matcher cannot express; PCRE2 serves it then.
+  bool Build(const LiteralNode& root, bool doubleByte, bool caseless);
+
+  // 1 when some string of the expression occurs in the row, else 0; reads the
+  // row exactly as the table converts it (a lone or stray byte is U+FFFD).
+  int Match(const unsigned char* bytes, size_t length) const;
+
+ private:
+  static constexpr uint32_t kNoNode = 0xFFFFFFFF;
+  static constexpr uint32_t kNotTrail = 0xFFFFFFFF;
+
+  class Builder;
+  void BuildDecoding(const std::vector<uint16_t>& idOfUnit, bool doubleByte);
+  void BuildFirstBytes();
+
+  uint32_t Child(uint32_t node, uint32_t id) const;
+  size_t Decode(const unsigned char* bytes, size_t length, size_t at, uint32_t& id) const;
+  bool StartsCharacter(const unsigned char* bytes, size_t at, size_t& known) const;
+  bool MatchesAt(const unsigned char* bytes, size_t length, size_t at) const;
+  size_t NextCandidate(const unsigned char* bytes, size_t length, size_t from) const;
+
+  bool matchesEmpty_ = false;
+  bool doubleByte_ = false;
+  // The trie: edges of node n are edgeIds_/edgeChildren_[edgeStart_[n], edgeStart_[n + 1]), ids ascending.
+  std::vector<uint32_t> edgeStart_;
+  std::vector<uint32_t> edgeIds_;
+  std::vector<uint32_t> edgeChildren_;
+  std::vector<uint8_t> accepting_;
+  std::vector<uint32_t> rootChildren_;  // by id, when the root has many edges
+  // Decoding: id of each byte read alone, and of each lead slot's pairs.
+  std::array<uint32_t, 256> singleIds_{};
+  std::array<uint8_t, 256> leadSlots_{};
+  std::vector<uint32_t> pairIds_;
+  // Bytes a match may start with; a few are looked for 16 at a time.
+  static constexpr size_t kMaxNeedles = 4;
+  std::array<uint8_t, 256> firstBytes_{};
+  size_t firstByteCount_ = 0;
+  std::array<unsigned char, kMaxNeedles> needles_{};
+};
+
+}  // namespace zelvo_regex
