@@ -10,14 +10,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/file_open.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
 
-constexpr uint32_t kSharingRetryTotalMs = 2000;
-constexpr uint32_t kSharingRetryFirstMs = 10;
-constexpr uint32_t kSharingRetryLongestMs = 200;
 
 int FlagsOf(OpenMode mode) {
   switch (mode) {
@@ -70,46 +68,9 @@ int OpenLocked(const std::string& path, OpenMode mode, OpenError& error) {
 
 }  // namespace
 
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept : handle_(other.handle_), openError_(other.openError_) {
-  other.handle_ = -1;
+intptr_t OpenOnce(const std::string& path, OpenMode mode, OpenError& error) {
+  return OpenLocked(path, mode, error);
 }
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    openError_ = other.openError_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-bool File::Open(const std::string& path, OpenMode mode) {
-  Close();
-  openError_ = OpenError::None;
-  if (path.empty()) {
-    openError_ = OpenError::NotFound;
-    return false;
-  }
-  uint32_t waited = 0;
-  uint32_t pause = kSharingRetryFirstMs;
-  for (;;) {
-    const int fd = OpenLocked(path, mode, openError_);
-    if (fd >= 0) {
-      handle_ = fd;
-      openError_ = OpenError::None;
-      return true;
-    }
-    if (openError_ != OpenError::SharingViolation || waited >= kSharingRetryTotalMs) return false;
-    SleepMilliseconds(pause);
-    waited += pause;
-    pause = std::min(pause * 2, kSharingRetryLongestMs);
-  }
-}
-
-bool File::IsOpen() const { return handle_ != -1; }
 
 int64_t File::Size() const {
   struct stat status {};

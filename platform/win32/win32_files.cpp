@@ -5,14 +5,12 @@
 
 #include <algorithm>
 
+#include "platform/file_open.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
 
-constexpr uint32_t kSharingRetryTotalMs = 2000;
-constexpr uint32_t kSharingRetryFirstMs = 10;
-constexpr uint32_t kSharingRetryLongestMs = 200;
 constexpr DWORD kLargestChunk = 1u << 30;
 
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -52,49 +50,16 @@ OpenError ErrorOf(DWORD error, const std::string& path) {
 
 }  // namespace
 
-File::~File() { Close(); }
-
-File::File(File&& other) noexcept : handle_(other.handle_), openError_(other.openError_) {
-  other.handle_ = -1;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    openError_ = other.openError_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-bool File::Open(const std::string& path, OpenMode mode) {
-  Close();
-  openError_ = OpenError::None;
-  if (path.empty()) {
-    openError_ = OpenError::NotFound;
-    return false;
-  }
+intptr_t OpenOnce(const std::string& path, OpenMode mode, OpenError& error) {
   const OpenFlags flags = FlagsOf(mode);
-  uint32_t waited = 0;
-  uint32_t pause = kSharingRetryFirstMs;
-  for (;;) {
-    HANDLE handle = CreateFileA(path.c_str(), flags.access, 0, nullptr, flags.disposition,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      handle_ = reinterpret_cast<intptr_t>(handle);
-      return true;
-    }
-    openError_ = ErrorOf(GetLastError(), path);
-    // Another of our programs holds a list only for one load, write-back or append.
-    if (openError_ != OpenError::SharingViolation || waited >= kSharingRetryTotalMs) return false;
-    Sleep(pause);
-    waited += pause;
-    pause = std::min(pause * 2, kSharingRetryLongestMs);
+  HANDLE handle = CreateFileA(path.c_str(), flags.access, 0, nullptr, flags.disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = ErrorOf(GetLastError(), path);
+    return -1;
   }
+  return reinterpret_cast<intptr_t>(handle);
 }
-
-bool File::IsOpen() const { return handle_ != -1; }
 
 int64_t File::Size() const {
   if (!IsOpen()) return -1;
