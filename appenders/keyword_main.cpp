@@ -7,6 +7,7 @@
 #include "common/setting_keys.h"
 #include "common/settings.h"
 #include "picker/host_window.h"
+#include "picker/suite_window.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ KeywordSettings ReadKeywordSettings() {
   settings.offsetY = ReadSetting(keys::kKeyEditPosiY);
   settings.fontHeight = ReadSetting(keys::kAppenderFontSize);
   return settings;
-}
-
-int RunMessageLoop() {
-  MSG message{};
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-  return static_cast<int>(message.wParam);
 }
 
 }  // namespace

@@ -6,13 +6,14 @@
 #include "appenders/captured_text.h"
 #include "common/list_file.h"
 #include "common/setting_keys.h"
+#include "picker/subclass.h"
+#include "picker/suite_window.h"
 
 namespace {
 
 constexpr WPARAM kKeyEnter = VK_RETURN;
 constexpr WPARAM kKeyEscape = VK_ESCAPE;
 constexpr WPARAM kCharTab = '\t';
-constexpr int kNormalWeight = 400;
 
 KeywordGeometry boxGeometry{};
 HWND mainWindow = nullptr;
@@ -47,7 +48,7 @@ LRESULT OnBoxKeyDown(HWND box, WPARAM key, LPARAM lParam) {
       DestroyWindow(mainWindow);
       return 0;
     default:
-      return CallWindowProcA(standardBoxProc, box, WM_KEYDOWN, key, lParam);
+      return CallSavedProc(standardBoxProc, box, WM_KEYDOWN, key, lParam);
   }
 }
 
@@ -69,17 +70,7 @@ LRESULT CALLBACK KeywordBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lP
     default:
       break;
   }
-  return CallWindowProcA(standardBoxProc, box, message, wParam, lParam);
-}
-
-HFONT CreateBoxFont(int height) {
-  return CreateFontA(height, 0, 0, 0, kNormalWeight, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, VARIABLE_PITCH, nullptr);
-}
-
-void SubclassBox(HWND box) {
-  standardBoxProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeywordBoxProc)));
+  return CallSavedProc(standardBoxProc, box, message, wParam, lParam);
 }
 
 // Creates the box at (-1, 0) with the window's own size, its font, and the focus.
@@ -88,10 +79,10 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA& create) {
                                boxGeometry.width, boxGeometry.height, window,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kKeywordBoxId)),
                                create.hInstance, nullptr);
-  boxFont = CreateBoxFont(boxGeometry.fontHeight);
+  boxFont = CreateSuiteFont(boxGeometry.fontHeight);
   SendMessageA(keywordBox, WM_SETFONT, reinterpret_cast<WPARAM>(boxFont), TRUE);
   mainWindow = window;
-  SubclassBox(keywordBox);
+  standardBoxProc = ReplaceWindowProc(keywordBox, &KeywordBoxProc);
   SetFocus(keywordBox);
   return 0;
 }
@@ -121,15 +112,7 @@ LRESULT CALLBACK KeywordWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 }  // namespace
 
 bool RegisterKeywordWindowClass(HINSTANCE instance) {
-  WNDCLASSA windowClass{};
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = &KeywordWindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  windowClass.lpszClassName = kKeywordWindowClass;
-  return RegisterClassA(&windowClass) != 0;
+  return RegisterSuiteClass(instance, kKeywordWindowClass, &KeywordWindowProc);
 }
 
 HWND CreateKeywordWindow(HINSTANCE instance, const KeywordGeometry& geometry) {

@@ -158,7 +158,7 @@ LRESULT CALLBACK FolderPopupProc(HWND popup, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 bool RegisterFolderPopupClass(HINSTANCE instance) {
-  return RegisterPickerClass(instance, kFolderPopupClass, FolderPopupProc);
+  return RegisterSuiteClass(instance, kFolderPopupClass, FolderPopupProc);
 }
 
 HWND CreateFolderPopup(HINSTANCE instance) {

@@ -137,7 +137,7 @@ LRESULT CALLBACK KeywordPopupProc(HWND popup, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 bool RegisterKeywordPopupClass(HINSTANCE instance) {
-  return RegisterPickerClass(instance, kKeywordPopupClass, KeywordPopupProc);
+  return RegisterSuiteClass(instance, kKeywordPopupClass, KeywordPopupProc);
 }
 
 HWND CreateKeywordPopup(HINSTANCE instance) {

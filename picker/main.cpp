@@ -11,6 +11,7 @@
 #include "picker/keyword_popup.h"
 #include "picker/main_window.h"
 #include "picker/picker_state.h"
+#include "picker/suite_window.h"
 
 namespace {
 
@@ -40,15 +41,6 @@ bool CreateWindows(HINSTANCE instance) {
     return false;
   }
   return RegisterFolderPopupClass(instance) && CreateFolderPopup(instance) != nullptr;
-}
-
-int RunMessageLoop() {
-  MSG message{};
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-  return static_cast<int>(message.wParam);
 }
 
 }  // namespace

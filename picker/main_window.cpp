@@ -41,7 +41,7 @@ void CreateControls(HWND window, HINSTANCE instance) {
 }
 
 void SetMainFont() {
-  mainFont = CreatePickerFont(settings.fontSize);
+  mainFont = CreateSuiteFont(settings.fontSize);
   SetControlFont(mainListBox, mainFont);
   SetControlFont(nameEdit, mainFont);
   SetControlFont(pathEdit, mainFont);
@@ -123,7 +123,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 bool RegisterMainWindowClass(HINSTANCE instance) {
-  return RegisterPickerClass(instance, kMainWindowClass, MainWindowProc);
+  return RegisterSuiteClass(instance, kMainWindowClass, MainWindowProc);
 }
 
 HWND CreateMainWindow(HINSTANCE instance) {

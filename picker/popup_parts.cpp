@@ -12,7 +12,7 @@ void CreatePopupControls(PopupParts& parts, HWND popup, HINSTANCE instance) {
   *parts.edit = CreateSearchBox(instance, popup, kPopupEditId, PopupEditPlacement(settings));
   *parts.list = CreatePickerList(instance, popup, kPopupListId, PopupListPlacement(settings));
   parts.shownList->Attach(*parts.list);
-  parts.font = CreatePickerFont(settings.fontSize);
+  parts.font = CreateSuiteFont(settings.fontSize);
   SetControlFont(*parts.edit, parts.font);
   SetControlFont(*parts.list, parts.font);
 }

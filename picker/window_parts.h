@@ -4,14 +4,11 @@
 #include <windows.h>
 
 #include "picker/geometry.h"
+#include "picker/suite_window.h"
 
-// A class with the picker's style, icon, cursor and white background.
-bool RegisterPickerClass(HINSTANCE instance, const char* className, WNDPROC procedure);
 // A hidden-or-shown popup with a thin border and no caption.
 HWND CreatePickerPopup(HINSTANCE instance, const char* className, HWND owner,
                        const Placement& where);
-// The Shift_JIS font of `height` each window makes for its controls.
-HFONT CreatePickerFont(int height);
 void SetControlFont(HWND control, HFONT font);
 // A search box: border, no edit styles (so no automatic horizontal scrolling).
 HWND CreateSearchBox(HINSTANCE instance, HWND parent, int id, const Placement& where);
