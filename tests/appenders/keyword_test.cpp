@@ -38,6 +38,14 @@ class KeywordTest : public AppenderFixture {
     return box_ != nullptr;
   }
   std::optional<DWORD> WaitForExit() { return process_.WaitForExit(kProgramTimeoutMs); }
+  // The keyword list as a case starts from: these bytes, or no file at all.
+  void PrepareKeywordList(const std::optional<std::string>& bytes) const {
+    if (bytes) {
+      WriteList("keywords.txt", *bytes);
+    } else {
+      RemoveList("keywords.txt");
+    }
+  }
 
   HostWindow host_{kHostRect};
   ChildProcess process_;
@@ -95,11 +103,7 @@ TEST_F(KeywordTest, EnterAppendsTheBoxText) {
   for (const EnterCase& testCase : kEnterCases) {
     SCOPED_TRACE(testCase.name);
     WriteSettings(kPlainSettings);
-    if (testCase.listBefore) {
-      WriteList("keywords.txt", *testCase.listBefore);
-    } else {
-      RemoveList("keywords.txt");
-    }
+    PrepareKeywordList(testCase.listBefore);
     ASSERT_TRUE(Open());
     for (const Input& input : testCase.inputs) Give(box_, input);
     SendKeyDown(box_, VK_RETURN);
@@ -124,11 +128,7 @@ TEST_F(KeywordTest, EscapeEndsWithoutWriting) {
   for (const EscapeCase& testCase : kEscapeCases) {
     SCOPED_TRACE(testCase.name);
     WriteSettings(kPlainSettings);
-    if (testCase.listBefore) {
-      WriteList("keywords.txt", *testCase.listBefore);
-    } else {
-      RemoveList("keywords.txt");
-    }
+    PrepareKeywordList(testCase.listBefore);
     ASSERT_TRUE(Open());
     SendCharacters(box_, "typed");
     SendKeyDown(testCase.toMainWindow ? window_ : box_, VK_ESCAPE);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "picker/suite_window.h"
+
 namespace {
 
 constexpr const char* kHostClass = "CZelvoApp";
@@ -11,15 +13,7 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 void RegisterHostClassOnce() {
-  static const bool registered = [] {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = HostWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = kHostClass;
-    return RegisterClassA(&windowClass) != 0;
-  }();
+  static const bool registered = RegisterSuiteClass(GetModuleHandleA(nullptr), kHostClass, HostWindowProc);
   (void)registered;
 }
 

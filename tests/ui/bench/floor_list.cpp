@@ -2,22 +2,16 @@
 
 #include "tests/ui/bench/bench_clock.h"
 
+#include "picker/suite_window.h"
+
 namespace picker_bench {
 namespace {
 
 constexpr const char* kFrameClass = "PickerBenchFloor";
 
 void RegisterFrameClassOnce() {
-  static const bool registered = [] {
-    WNDCLASSA windowClass{};
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = kFrameClass;
-    return RegisterClassA(&windowClass) != 0;
-  }();
+  // The picker's own class settings, so that the floor paints as its windows do.
+  static const bool registered = RegisterSuiteClass(GetModuleHandleA(nullptr), kFrameClass, DefWindowProcA);
   (void)registered;
 }
 
