@@ -23,15 +23,22 @@ list(GET zelvo_migemo_sources 0 zelvo_migemo_source)
 # __stdcall functions (what a user's own migemo.dll does): copy the sources and
 # make the header say so. The copy keeps "migemo.h" beside the .c files that include it.
 set(zelvo_migemo_copy ${CMAKE_BINARY_DIR}/third_party/cmigemo)
-file(COPY ${zelvo_migemo_source}/src/ DESTINATION ${zelvo_migemo_copy})
-file(READ ${zelvo_migemo_copy}/migemo.h zelvo_migemo_header)
+file(COPY ${zelvo_migemo_source}/src/ DESTINATION ${zelvo_migemo_copy} PATTERN migemo.h EXCLUDE)
+file(READ ${zelvo_migemo_source}/src/migemo.h zelvo_migemo_header)
 set(zelvo_migemo_guard "#if defined(_WIN32) && !defined(__MINGW32__) && !defined(__CYGWIN32__)")
 string(FIND "${zelvo_migemo_header}" "${zelvo_migemo_guard}" zelvo_guard_at)
 if(zelvo_guard_at LESS 0)
   message(FATAL_ERROR "migemo.h no longer has the calling-convention line this build rewrites")
 endif()
 string(REPLACE "${zelvo_migemo_guard}" "#if defined(_WIN32)" zelvo_migemo_header "${zelvo_migemo_header}")
-file(WRITE ${zelvo_migemo_copy}/migemo.h "${zelvo_migemo_header}")
+# Written only when it changes, so that a new configure does not rebuild the DLL.
+set(zelvo_migemo_written "")
+if(EXISTS ${zelvo_migemo_copy}/migemo.h)
+  file(READ ${zelvo_migemo_copy}/migemo.h zelvo_migemo_written)
+endif()
+if(NOT zelvo_migemo_written STREQUAL zelvo_migemo_header)
+  file(WRITE ${zelvo_migemo_copy}/migemo.h "${zelvo_migemo_header}")
+endif()
 
 add_library(migemo SHARED
   ${zelvo_migemo_copy}/charset.c ${zelvo_migemo_copy}/filename.c ${zelvo_migemo_copy}/migemo.c

@@ -1,38 +1,107 @@
-// A stand-in for the host application's main window: class "CZelvoApp" at the
-// screen rectangle given on the command line (left top right bottom). It stays
-// until it is closed.
+// A demo host application: a resizable window of class "CZelvoApp" that lists
+// every path it was handed. Like a single-instance file manager, a second start
+// with a path hands that path to the running window (WM_COPYDATA) and ends.
+//   zelvo_host.exe left top right bottom   opens the window at that screen rectangle
+//   zelvo_host.exe "path"                   shows the path (in the running window if there is one)
+// With ZELVO_HOST_LOG set, the window also appends each argument it receives, as
+// it arrived, to that file.
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
+
+#include "common/list_file.h"
+#include "picker/suite_window.h"
 
 namespace {
 
 constexpr const char* kHostClass = "CZelvoApp";
 constexpr RECT kDefaultRect{100, 100, 901, 700};
+constexpr ULONG_PTR kHandOffTag = 0x5A48;  // "ZH": our own hand-offs, nothing else
+constexpr DWORD kLongestHandOff = 32768;
+constexpr int kPathListId = 100;
 
-RECT RectFromCommandLine(const char* arguments) {
+HWND pathList = nullptr;
+HFONT pathFont = nullptr;
+
+struct Arguments {
+  bool hasRect = false;
   RECT rect = kDefaultRect;
-  long left = 0, top = 0, right = 0, bottom = 0;
-  if (std::sscanf(arguments, "%ld %ld %ld %ld", &left, &top, &right, &bottom) == 4 &&
-      right > left && bottom > top) {
-    rect = RECT{left, top, right, bottom};
-  }
-  return rect;
+  std::string path;  // as given, quotes and all
+};
+
+std::string Trimmed(const char* text) {
+  std::string value(text != nullptr ? text : "");
+  const size_t first = value.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return value.substr(first, value.find_last_not_of(" \t") - first + 1);
 }
 
-void PaintCaption(HWND window) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
-  static const char kCaption[] = "Zelvo host (stand-in)";
-  TextOutA(dc, 8, 8, kCaption, sizeof kCaption - 1);
-  EndPaint(window, &paint);
+Arguments ParseArguments(const char* commandLine) {
+  Arguments arguments;
+  long left = 0, top = 0, right = 0, bottom = 0;
+  char rest = 0;
+  if (std::sscanf(commandLine, "%ld %ld %ld %ld %c", &left, &top, &right, &bottom, &rest) == 4) {
+    arguments.hasRect = true;
+    if (right > left && bottom > top) arguments.rect = RECT{left, top, right, bottom};
+    return arguments;
+  }
+  arguments.path = Trimmed(commandLine);
+  return arguments;
+}
+
+// The path as a user reads it: without the one pair of quotes the launch adds.
+std::string ShownPath(const std::string& argument) {
+  if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"') {
+    return argument.substr(1, argument.size() - 2);
+  }
+  return argument;
+}
+
+std::string HostLogPath() {
+  char path[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableA("ZELVO_HOST_LOG", path, sizeof path);
+  return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+}
+
+void ReceivePath(const std::string& argument) {
+  if (argument.empty()) return;
+  const std::string log = HostLogPath();
+  if (!log.empty()) AppendListLine(log, argument);
+  const LRESULT row = SendMessageA(pathList, LB_ADDSTRING, 0,
+                                   reinterpret_cast<LPARAM>(ShownPath(argument).c_str()));
+  if (row >= 0) SendMessageA(pathList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+bool ReceiveHandOff(const COPYDATASTRUCT* data) {
+  if (data == nullptr || data->dwData != kHandOffTag || data->cbData > kLongestHandOff ||
+      (data->cbData > 0 && data->lpData == nullptr)) {
+    return false;
+  }
+  ReceivePath(std::string(static_cast<const char*>(data->lpData), data->cbData));
+  return true;
+}
+
+void CreatePathList(HWND window) {
+  pathList = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", nullptr,
+                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
+                             0, 0, 0, 0, window,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPathListId)),
+                             GetModuleHandleA(nullptr), nullptr);
+  pathFont = CreateSuiteFont(16);
+  SendMessageA(pathList, WM_SETFONT, reinterpret_cast<WPARAM>(pathFont), FALSE);
 }
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      PaintCaption(window);
+    case WM_CREATE:
+      CreatePathList(window);
       return 0;
+    case WM_SIZE:
+      MoveWindow(pathList, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    case WM_COPYDATA:
+      return ReceiveHandOff(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -41,30 +110,39 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
+// True when a running host took the path (or, with no path, was brought forward).
+bool HandToRunningHost(const std::string& path) {
+  HWND running = FindWindowA(kHostClass, nullptr);
+  if (running == nullptr) return false;
+  if (path.empty()) {
+    SetForegroundWindow(running);
+    return true;
+  }
+  COPYDATASTRUCT data{};
+  data.dwData = kHandOffTag;
+  data.cbData = static_cast<DWORD>(path.size());
+  data.lpData = const_cast<char*>(path.data());
+  DWORD_PTR accepted = FALSE;
+  // A hung host must not hang the program that started us.
+  return SendMessageTimeoutA(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                             SMTO_ABORTIFHUNG, 5000, &accepted) != 0 &&
+         accepted == TRUE;
+}
+
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
-  WNDCLASSA windowClass{};
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = HostProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-  windowClass.lpszClassName = kHostClass;
-  if (!RegisterClassA(&windowClass)) return 1;
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  Arguments arguments = ParseArguments(commandLine);
+  if (arguments.path.size() > kLongestHandOff) arguments.path.resize(kLongestHandOff);
+  if (!arguments.hasRect && HandToRunningHost(arguments.path)) return 0;
 
-  const RECT rect = RectFromCommandLine(arguments);
-  // A popup keeps its window rectangle exactly where it was asked to be; the
-  // picker places itself by that rectangle.
-  HWND window = CreateWindowExA(0, kHostClass, "Zelvo host", WS_POPUP | WS_BORDER | WS_VISIBLE,
-                                rect.left, rect.top, rect.right - rect.left,
-                                rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
+  if (!RegisterSuiteClass(instance, kHostClass, HostProc)) return 1;
+  const RECT& rect = arguments.rect;
+  HWND window = CreateWindowExA(0, kHostClass, "Zelvo host (demo)",
+                                WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect.left, rect.top,
+                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                instance, nullptr);
   if (window == nullptr) return 1;
-
-  MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-  return static_cast<int>(message.wParam);
+  ReceivePath(arguments.path);
+  return RunMessageLoop();
 }
