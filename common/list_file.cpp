@@ -153,7 +153,12 @@ bool AppendListLine(const std::string& path, const std::string& line) {
   row += "\r\n";
   platform::File file;
   if (!file.Open(path, platform::OpenMode::WriteOpenAlways)) return false;
-  return file.SeekToEnd() && file.Write(row.data(), static_cast<int64_t>(row.size()));
+  const int64_t end = file.Size();
+  if (end < 0 || !file.SeekToEnd()) return false;
+  if (file.Write(row.data(), static_cast<int64_t>(row.size()))) return true;
+  // A full disk can take part of the row before it fails: never leave half a line.
+  file.TruncateTo(end);
+  return false;
 }
 
 uint64_t DigestOf(const char* bytes, int64_t length, uint64_t seed) {

@@ -44,6 +44,8 @@ class File {
   // Writes all bytes at the current position; false unless every byte was written.
   bool Write(const char* data, int64_t length);
   bool SeekToEnd();
+  // Cuts the file to `size` bytes, taking back a write that stopped partway.
+  bool TruncateTo(int64_t size);
   bool Flush();
   void Close();
 

@@ -108,6 +108,10 @@ bool File::SeekToEnd() {
   return IsOpen() && lseek(static_cast<int>(handle_), 0, SEEK_END) >= 0;
 }
 
+bool File::TruncateTo(int64_t size) {
+  return IsOpen() && size >= 0 && ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
+}
+
 bool File::Flush() { return IsOpen() && fsync(static_cast<int>(handle_)) == 0; }
 
 void File::Close() {

@@ -108,6 +108,16 @@ bool File::SeekToEnd() {
   return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
 }
 
+bool File::TruncateTo(int64_t size) {
+  if (!IsOpen() || size < 0) return false;
+  LONG high = static_cast<LONG>(size >> 32);
+  SetLastError(NO_ERROR);
+  const DWORD low = SetFilePointer(AsHandle(handle_), static_cast<LONG>(size & 0xffffffff), &high,
+                                   FILE_BEGIN);
+  if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return false;
+  return SetEndOfFile(AsHandle(handle_)) != 0;
+}
+
 bool File::Flush() { return IsOpen() && FlushFileBuffers(AsHandle(handle_)) != 0; }
 
 void File::Close() {

@@ -1,9 +1,11 @@
 // Lists that cannot be read or written: held by another process, read-only, a
-// folder in their place, too large, or a disk that fills up during the write-back.
+// folder in their place, too large, or a disk that fills up during a write-back or an append.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <string>
 #include <vector>
@@ -165,39 +167,145 @@ class SmallFilesystemLock {
   std::error_code error_;
 };
 
-TEST(SmallFilesystem, WriteFailingMidwayLeavesTheListIntact) {
-  const std::string root = testsupport::SmallFilesystemFolder();
-  if (root.empty()) GTEST_SKIP() << "ZELVO_SMALL_FS names no small filesystem";
-  SmallFilesystemLock lock(root);
-  const std::string sep = platform::PathSeparator();
-  const std::string folder = root + sep + "list-test-" + std::to_string(DigestOf(
-      testsupport::ProgramBesideTests("x").data(), 8) % 100000);
-  std::error_code error;
-  std::filesystem::remove_all(folder, error);
-  ASSERT_TRUE(testsupport::MakeFolder(folder)) << folder;
-  const std::string list = folder + sep + "list.txt";
-  ASSERT_TRUE(WriteBytes(list, kOriginal));
-  ListSource source;
-  ASSERT_EQ(LoadListFile(list, &source), (Rows{"first", "second"}));
+// A folder of its own on the small filesystem, and a filler file that takes all
+// of its free space but about `leave` bytes (tmpfs hands out whole pages).
+class SmallFilesystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = testsupport::SmallFilesystemFolder();
+    if (root_.empty()) GTEST_SKIP() << "ZELVO_SMALL_FS names no small filesystem";
+    lock_ = std::make_unique<SmallFilesystemLock>(root_);
+    folder_ = root_ + sep() + "list-test-" +
+              std::to_string(DigestOf(testsupport::ProgramBesideTests("x").data(), 8) % 100000);
+    std::filesystem::remove_all(folder_, error_);
+    ASSERT_TRUE(testsupport::MakeFolder(folder_)) << folder_;
+  }
+  void TearDown() override {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, error_);
+    lock_.reset();
+  }
 
-  // Leave 16 KiB free: the rows below need far more, so the write stops midway.
-  const std::string spare = folder + sep + "spare";
-  ASSERT_TRUE(WriteBytes(spare, std::string(16 * 1024, 's')));
-  const std::string filler = folder + sep + "filler";
-  {
-    platform::File file;
-    ASSERT_TRUE(file.Open(filler, platform::OpenMode::WriteCreateAlways));
-    const std::string block(4096, 'f');
-    while (file.Write(block.data(), static_cast<int64_t>(block.size()))) {
+  static std::string sep() { return platform::PathSeparator(); }
+  std::string list() const { return folder_ + sep() + "list.txt"; }
+  std::string filler() const { return folder_ + sep() + "filler"; }
+
+  // A spare file of `leave` bytes is written first and removed once the filler has
+  // taken the rest: shrinking a file on a full disk fails under Wine.
+  void Fill(uint64_t leave) {
+    const std::string spare = folder_ + sep() + "spare";
+    if (leave > 0) {
+      ASSERT_TRUE(WriteBytes(spare, std::string(static_cast<size_t>(leave), 's')));
+    }
+    {
+      platform::File file;
+      ASSERT_TRUE(file.Open(filler(), platform::OpenMode::WriteCreateAlways));
+      const std::string block(4096, 'f');
+      while (file.Write(block.data(), static_cast<int64_t>(block.size()))) {
+      }
+    }
+    std::filesystem::remove(spare, error_);
+  }
+  // What the filesystem reports free; 0 when it reports nothing sensible (Wine may
+  // give all ones).
+  uint64_t FreeBytes() {
+    const std::filesystem::space_info space = std::filesystem::space(folder_, error_);
+    return error_ || space.available > space.capacity ? 0 : space.available;
+  }
+  void Unfill() { std::filesystem::remove(filler(), error_); }
+
+ private:
+  std::string root_;
+  std::string folder_;
+  std::unique_ptr<SmallFilesystemLock> lock_;
+  std::error_code error_;
+};
+
+Rows RowsOfSize(size_t bytes, char fill) {
+  constexpr size_t kRowBytes = 64;
+  return Rows(bytes / kRowBytes, std::string(kRowBytes - 2, fill));
+}
+
+std::string Joined(const Rows& rows) {
+  std::string bytes;
+  for (const std::string& row : rows) bytes += row + "\r\n";
+  return bytes;
+}
+
+// Compares whole files without printing kilobytes: the sizes and the last bytes.
+::testing::AssertionResult SameBytes(const std::string& now, const std::string& expected) {
+  if (now == expected) return ::testing::AssertionSuccess();
+  auto tail = [](const std::string& bytes) {
+    return ::testing::PrintToString(bytes.substr(bytes.size() - std::min<size_t>(bytes.size(), 24)));
+  };
+  return ::testing::AssertionFailure() << now.size() << " bytes ending " << tail(now) << ", expected "
+                                       << expected.size() << " ending " << tail(expected);
+}
+
+// Whatever room is left, the write-back that does not fit leaves the list as it
+// was; once there is room again the next write-back goes through.
+TEST_F(SmallFilesystemTest, WriteBackThatDoesNotFitLeavesTheListIntact) {
+  constexpr uint64_t kNewListBytes = 48 * 1024;
+  const Rows rows = RowsOfSize(kNewListBytes, 'r');
+  const std::string bigOriginal = Joined(RowsOfSize(24 * 1024, 'o'));
+  struct Level {
+    const char* name;
+    uint64_t leave;
+  };
+  const Level levels[] = {
+      {"nothing", 0},
+      {"a few bytes", 7},
+      {"one page", 4096},
+      {"16 KiB", 16 * 1024},
+      {"half the new list", kNewListBytes / 2},
+      {"the new list less one page", kNewListBytes - 4096},
+  };
+  for (const std::string& original : {kOriginal, bigOriginal}) {
+    for (const Level& level : levels) {
+      const std::string what = std::string(level.name) + " left, original of " +
+                               std::to_string(original.size()) + " bytes";
+      ASSERT_TRUE(WriteBytes(list(), original)) << what;
+      ListSource source;
+      ASSERT_EQ(LoadListFile(list(), &source).size(), SplitLines(original.c_str()).size()) << what;
+      Fill(level.leave);
+      ASSERT_LT(FreeBytes(), kNewListBytes) << what;
+      EXPECT_FALSE(SaveListFile(list(), rows, static_cast<int32_t>(rows.size()), &source)) << what;
+      EXPECT_TRUE(SameBytes(ReadBytes(list()), original)) << what;
+      EXPECT_FALSE(FileExists(list() + ".zelvo-new")) << what;
+      Unfill();
+      EXPECT_TRUE(SaveListFile(list(), rows, static_cast<int32_t>(rows.size()), &source)) << what;
+      EXPECT_TRUE(SameBytes(ReadBytes(list()), Joined(rows))) << what;
     }
   }
-  std::filesystem::remove(spare, error);
+}
 
-  Rows rows(4000, std::string(60, 'r'));
-  EXPECT_FALSE(SaveListFile(list, rows, static_cast<int32_t>(rows.size()), &source));
-  EXPECT_EQ(ReadBytes(list), kOriginal);
-  EXPECT_FALSE(FileExists(list + ".zelvo-new"));
-  std::filesystem::remove_all(folder, error);
+// An append on a full disk adds its whole line or nothing: a line that starts in
+// the room left in the list's last page and runs past it must not stay cut.
+TEST_F(SmallFilesystemTest, AppendOnAFullDiskAddsAWholeLineOrNothing) {
+  struct AppendCase {
+    const char* name;
+    size_t listBytes;
+    std::string line;
+    bool fits;
+  };
+  const AppendCase cases[] = {
+      {"list ends on a page boundary", 4096, "appended", false},
+      {"line runs past the list's last page", 4096 - 5, std::string(40, 'x'), false},
+      {"long line runs past several pages", 4096 - 100, std::string(20000, 'y'), false},
+      {"line fits in the list's last page", 4096 - 100, "appended", true},
+  };
+  for (const AppendCase& c : cases) {
+    std::string before(c.listBytes - 2, 'a');
+    before += "\r\n";
+    ASSERT_TRUE(WriteBytes(list(), before)) << c.name;
+    Fill(0);
+    const bool appended = AppendListLine(list(), c.line);
+    EXPECT_EQ(appended, c.fits) << c.name;
+    const std::string kept = appended ? before + c.line + "\r\n" : before;
+    EXPECT_TRUE(SameBytes(ReadBytes(list()), kept)) << c.name;
+    Unfill();
+    EXPECT_TRUE(AppendListLine(list(), "after")) << c.name;
+    EXPECT_TRUE(SameBytes(ReadBytes(list()), kept + "after\r\n")) << c.name;
+  }
 }
 
 }  // namespace

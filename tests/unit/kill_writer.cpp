@@ -1,0 +1,35 @@
+// kill_writer <list> <rows-a> <rows-b> <ready-flag>
+// Loads the two tables from <rows-a> and <rows-b>, then writes back to <list>, over
+// and over, whichever of them the list does not hold now. Creates <ready-flag> after
+// the first write-back. Runs until it is killed.
+#include <string>
+
+#include "common/list_file.h"
+#include "platform/platform.h"
+
+namespace {
+
+bool Save(const std::string& list, const LineArray& rows, const ListSource& source) {
+  return SaveListFile(list, rows, static_cast<int32_t>(rows.size()), &source);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) return 2;
+  const std::string list = argv[1];
+  const LineArray rowsA = LoadListFile(argv[2]);
+  const LineArray rowsB = LoadListFile(argv[3]);
+  if (rowsA.empty() || rowsB.empty() || rowsA == rowsB) return 3;
+  bool ready = false;
+  for (;;) {
+    ListSource source;
+    const LineArray now = LoadListFile(list, &source);
+    if (!Save(list, now == rowsA ? rowsB : rowsA, source)) return 4;
+    if (!ready) {
+      platform::File flag;
+      if (!flag.Open(argv[4], platform::OpenMode::WriteCreateAlways)) return 5;
+      ready = true;
+    }
+  }
+}
