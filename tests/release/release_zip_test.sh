@@ -11,17 +11,13 @@ objdump=$2
 version=$3
 out="$tree/out"
 root=$(cd "$(dirname "$0")/../.." && pwd)
-export WINEPREFIX="$tree/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# The programs of the zip run in the tree's own Wine prefix, beside the tree's host.
+export ZELVO_WINEPREFIX="$tree/wineprefix"
+# shellcheck source=../e2e/e2e_lib.sh
+source "$root/tests/e2e/e2e_lib.sh"
+e2e_init "$out"
+work=$E2E_WORK
+fail() { e2e_fail "$@"; }
 
 zip=$(ls "$tree"/release/zelvo-bookmark-"$version"-*.zip 2>/dev/null | head -n 1)
 [ -f "$zip" ] || fail "no release zip in $tree/release"
@@ -54,57 +50,47 @@ for binary in "$folder"/*.exe "$folder"/*.dll; do
   done < <("$objdump" -p "$binary" | sed -n 's/^\s*DLL Name: //p')
 done
 
-# A private display; programs started from the unpacked folder only.
-fifo="$work/display.fifo"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" </dev/null >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 30 number <"$fifo" || fail "Xvfb did not start"
-export DISPLAY=":$number"
-"$root/scripts/wine-run" "$out/release_check.exe" "$(winepath -w "$folder")" "$version" ||
+"$E2E_WINE_RUN" "$out/release_check.exe" "$(e2e_win "$folder")" "$version" ||
   fail "version resources or manifests are wrong"
 
-win() { winepath -w "$1" 2>/dev/null; }
 japanese=$(printf '\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca.txt')  # 検索結果.txt
-printf 'C:\\Docs\\memo.txt\r\nC:\\Docs\\%s\r\n' "$japanese" >"$folder/bookmarks.txt"
-sed -i "s|^;zelvoPath=.*|zelvoPath=$(win "$out/zelvo_host.exe" | sed 's/[\\&|]/\\&/g')|" "$folder/zelvobookmark.ini"
+e2e_lines "$folder/bookmarks.txt" 'C:\Docs\memo.txt' "C:\\Docs\\$japanese"
+host=$(e2e_win "$out/zelvo_host.exe" | sed 's/[\\&|]/\\&/g')
+sed -i "s|^;zelvoPath=.*|zelvoPath=$host|" "$folder/zelvobookmark.ini"
 grep -q '^zelvoPath=.*zelvo_host.exe' "$folder/zelvobookmark.ini" || fail "could not name the host in the settings"
 
-export ZELVO_HOST_LOG="$work/host-received.txt"
-cd "$folder"
-wine "$out/zelvo_host.exe" 100 100 901 700 >/dev/null 2>&1 &
-host=$!
-pids+=($host)
-timeout 60 xdotool search --sync --onlyvisible --name "Zelvo host" >/dev/null || fail "no host window"
+# The host gets the path through a second start of itself, handed to the running window.
+export ZELVO_HOST_LOG="$work/host-log.txt"
+cd "$folder" || fail "no folder $folder"
+e2e_start_host
 
-# Runs one program of the zip, types at its window, and waits for it to end.
-type_into() {
-  local program=$1 keys=$2 window
-  wine "$folder/$program" >/dev/null 2>&1 &
+# run_from_zip <program> [keys]: runs a program of the zip; types the keys at its
+# window and Enter; waits for it to end with status 0.
+run_from_zip() {
+  local program=$1 keys=${2:-}
+  shift 2
+  "$E2E_WINE_RUN" "$folder/$program" "$@" &
   local pid=$!
-  pids+=($pid)
-  window=$(timeout 60 xdotool search --sync --onlyvisible --class "${program,,}" | head -n 1)
-  [ -n "$window" ] || fail "$program showed no window"
-  xdotool windowfocus --sync "$window" || fail "could not focus $program"
-  sleep 0.5
-  xdotool type --delay 80 "$keys"
-  sleep 1
-  xdotool key Return
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  kill -0 "$pid" 2>/dev/null && fail "$program did not close after Enter"
-  wait "$pid" || fail "$program ended with $?"
+  E2E_PIDS+=("$pid")
+  if [ -n "$keys" ]; then
+    local window
+    window=$(e2e_find_window "${program,,}") || fail "$program showed no window"
+    e2e_focus "$window"
+    e2e_keys "type:$keys" "key:Return"
+  fi
+  e2e_wait_exit "$pid" 0 "$program"
 }
 
-type_into ZelvoBookMark.exe kensaku
+run_from_zip ZelvoBookMark.exe kensaku
 for _ in $(seq 1 50); do [ -s "$ZELVO_HOST_LOG" ] && break; sleep 0.2; done
-[ "$(cat "$ZELVO_HOST_LOG")" = "$(printf '"C:\\Docs\\%s"\r' "$japanese")" ] ||
-  fail "the host was handed $(cat -v "$ZELVO_HOST_LOG")"
+e2e_lines "$work/expected-host.txt" "\"C:\\Docs\\$japanese\""
+e2e_expect_file "$work/expected-host.txt" "$ZELVO_HOST_LOG" "what the host was handed"
 
-wine "$folder/ZelvoInsertMark.exe" 'D:\Music\song.mp3' >/dev/null 2>&1 || fail "ZelvoInsertMark failed"
-expected=$(printf 'C:\\Docs\\memo.txt\r\nC:\\Docs\\%s\r\nD:\\Music\\song.mp3\r\n' "$japanese" | od -c)
-[ "$(od -c "$folder/bookmarks.txt")" = "$expected" ] || fail "bookmarks.txt is $(cat -v "$folder/bookmarks.txt")"
+run_from_zip ZelvoInsertMark.exe "" 'D:\Music\song.mp3'
+e2e_lines "$work/expected-bookmarks.txt" 'C:\Docs\memo.txt' "C:\\Docs\\$japanese" 'D:\Music\song.mp3'
+e2e_expect_file "$work/expected-bookmarks.txt" "$folder/bookmarks.txt" "the bookmark list"
 
-type_into ZelvoKeyword.exe newword
-[ "$(od -c "$folder/keywords.txt")" = "$(printf 'newword\r\n' | od -c)" ] ||
-  fail "keywords.txt is $(cat -v "$folder/keywords.txt")"
+run_from_zip ZelvoKeyword.exe newword
+e2e_lines "$work/expected-keywords.txt" newword
+e2e_expect_file "$work/expected-keywords.txt" "$folder/keywords.txt" "the keyword list"
 echo "PASS: the unpacked release works on its own"
