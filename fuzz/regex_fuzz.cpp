@@ -1,40 +1,88 @@
-// Feeds BMatch a pattern and rows cut from one input: the first byte chooses
-// the flags, the bytes up to the first NUL are the expression, the rest is
-// split into rows at each further NUL; every row goes through one handle that
-// may answer from the row's bytes and one held to PCRE2, and both must agree.
+// BMatch with a pattern and rows cut from one input: the first byte chooses the
+// flags and the spelling, the bytes up to the first NUL are the expression, the
+// rest is split into rows at each further NUL. Every row goes through a handle
+// that may answer from the row's bytes and through one held to PCRE2; the two
+// must agree, every error message fits its 80 bytes, and for a plain ASCII word
+// with "ki" a match is checked against a search of our own.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "regex/bregexp.h"
 #include "regex/bregexp_internal.h"
 
 namespace {
 
-const char* const kFlagChoices[] = {"ki", "k", "i", "", "kim", "ksx"};
+using fuzz::Check;
 
-void CheckMessage(const char* message) {
-  // A message that is not terminated within its 80 bytes is a fault.
-  if (std::memchr(message, '\0', 80) == nullptr) __builtin_trap();
+const char* const kFlagChoices[] = {"ki", "k", "i", "", "kim", "ksx"};
+constexpr size_t kMessageBytes = 80;
+constexpr int kMaxRows = 64;
+
+bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsCp932Trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+bool IsPlainWord(const std::string& expression) {
+  for (const char c : expression) {
+    const auto b = static_cast<unsigned char>(c);
+    if (!((b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'))) return false;
+  }
+  return true;
 }
 
-// Both handles on one row; a difference in the answer is a fault.
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether `word` occurs, without regard to ASCII case, starting at a character of
+// the Shift_JIS row: a lead byte with a trail byte after it is one character.
+bool ContainsWordAtCharacter(const char* row, size_t length, const std::string& word) {
+  size_t at = 0;
+  while (at <= length) {
+    if (length - at >= word.size()) {
+      size_t i = 0;
+      while (i < word.size() && Lower(row[at + i]) == Lower(word[i])) ++i;
+      if (i == word.size()) return true;
+    }
+    if (at == length) break;
+    const auto b = static_cast<unsigned char>(row[at]);
+    at += (IsCp932Lead(b) && at + 1 < length && IsCp932Trail(static_cast<unsigned char>(row[at + 1]))) ? 2 : 1;
+  }
+  return false;
+}
+
+// The library's message buffer: exactly 80 bytes on the heap, so ASan sees a write past it.
+class MessageBuffer {
+ public:
+  MessageBuffer() : bytes_(new char[kMessageBytes]) { std::memset(bytes_.get(), 0x55, kMessageBytes); }
+  char* get() { return bytes_.get(); }
+  bool Terminated() const { return std::memchr(bytes_.get(), '\0', kMessageBytes) != nullptr; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+};
+
+// Both handles on one row; the pattern and the row live in exactly-sized heap copies.
 struct Pair {
   BREGEXP* bytes = nullptr;
   BREGEXP* pcre2 = nullptr;
 
-  void Match(const std::string& pattern, const char* row, size_t length) {
-    char message[80];
-    char pcre2Message[80];
-    const int result = BMatch(pattern.c_str(), row, row + length, &bytes, message);
+  int Match(const char* pattern, const char* row, size_t length) {
+    const auto rowCopy = fuzz::ExactCopy(row, length, false);
+    const char* begin = rowCopy.get();
+    MessageBuffer message;
+    MessageBuffer pcre2Message;
+    const int result = BMatch(pattern, begin, begin + length, &bytes, message.get());
     zelvo_regex::SetBytePathEnabled(false);
-    const int expected = BMatch(pattern.c_str(), row, row + length, &pcre2, pcre2Message);
+    const int expected = BMatch(pattern, begin, begin + length, &pcre2, pcre2Message.get());
     zelvo_regex::SetBytePathEnabled(true);
-    if (result > 1) __builtin_trap();
-    if (result < 0) CheckMessage(message);
-    if (result != expected) __builtin_trap();
-    if (zelvo_regex::UsesBytePath(pcre2)) __builtin_trap();
+    Check(result <= 1, "BMatch gave more than 1");
+    if (result < 0) Check(message.Terminated(), "error message not terminated within 80 bytes");
+    if (expected < 0) Check(pcre2Message.Terminated(), "error message not terminated within 80 bytes");
+    Check(result == expected, "byte path and PCRE2 disagree");
+    Check(!zelvo_regex::UsesBytePath(pcre2), "a handle held to PCRE2 took the byte path");
+    return result;
   }
 
   ~Pair() {
@@ -47,25 +95,32 @@ struct Pair {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const char* flags = kFlagChoices[data[0] % (sizeof kFlagChoices / sizeof kFlagChoices[0])];
+  const char* flags = kFlagChoices[(data[0] & 0x7f) % (sizeof kFlagChoices / sizeof kFlagChoices[0])];
   const bool mSpelling = (data[0] & 0x80) != 0;
   const char* text = reinterpret_cast<const char*>(data + 1);
   const size_t length = size - 1;
   const char* patternEnd = static_cast<const char*>(std::memchr(text, '\0', length));
   const size_t expressionLength = patternEnd ? static_cast<size_t>(patternEnd - text) : length;
-  const std::string pattern =
-      std::string(mSpelling ? "m/" : "/") + std::string(text, expressionLength) + "/" + flags;
+  const std::string expression(text, expressionLength);
+  const std::string patternText = std::string(mSpelling ? "m/" : "/") + expression + "/" + flags;
+  const auto pattern = fuzz::ExactCopy(patternText.data(), patternText.size(), true);
+  // Only "/word/ki" has a meaning simple enough to restate here.
+  const bool checkWord = IsPlainWord(expression) && std::strcmp(flags, "ki") == 0;
 
   Pair pair;
   size_t at = expressionLength + (patternEnd ? 1 : 0);
-  for (int rows = 0; at <= length && rows < 64; ++rows) {
+  for (int rows = 0; at <= length && rows < kMaxRows; ++rows) {
     const char* row = text + at;
     const char* rowEnd = static_cast<const char*>(std::memchr(row, '\0', length - at));
     const size_t rowLength = rowEnd ? static_cast<size_t>(rowEnd - row) : length - at;
-    pair.Match(pattern, row, rowLength);
+    const int result = pair.Match(pattern.get(), row, rowLength);
+    if (checkWord) {
+      Check(result == (ContainsWordAtCharacter(row, rowLength, expression) ? 1 : 0),
+            "a plain word matched other than at a character of the row");
+    }
     at += rowLength + 1;
   }
-  // Whole input as one row, NULs included, through the same handles.
-  pair.Match(pattern, text, length);
+  // The whole input as one row, NULs included, through the same handles.
+  pair.Match(pattern.get(), text, length);
   return 0;
 }
