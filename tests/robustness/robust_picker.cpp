@@ -60,10 +60,9 @@ bool RobustPickerTest::StartUntilWindowsOrEnd(const std::optional<std::string>& 
 void RobustPickerTest::ExpectEndsByItself() {
   // A failed binding still makes the popups and answers messages until the
   // loop takes its quit message, so windows may be seen for a moment.
-  if (picker_.running()) {
-    EXPECT_EQ(windows_.nameEdit, nullptr) << "the main window got its controls";
-    endStatus = picker_.WaitForExit(kEndTimeoutMs);
-  }
+  // The picker may end between that sighting and here: wait in either case.
+  EXPECT_EQ(windows_.nameEdit, nullptr) << "the main window got its controls";
+  if (!endStatus) endStatus = picker_.WaitForExit(kEndTimeoutMs);
   EXPECT_EQ(endStatus, std::optional<DWORD>(0));
 }
 
