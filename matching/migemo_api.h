@@ -1,4 +1,4 @@
-// Our own declarations of the four C/Migemo entry points the picker calls.
+// Our own declarations of the C/Migemo entry points the picker calls.
 #pragma once
 
 // A migemo.dll for 32-bit Windows exports __stdcall functions; everywhere else
@@ -17,4 +17,6 @@ typedef unsigned char*(ZELVO_MIGEMO_CALL* MigemoQueryFunction)(MigemoObject* mig
                                                                 const unsigned char* query);
 typedef void(ZELVO_MIGEMO_CALL* MigemoReleaseFunction)(MigemoObject* migemo,
                                                         unsigned char* expression);
+// Non-zero once a dictionary has been read; migemo_open gives a handle even without one.
+typedef int(ZELVO_MIGEMO_CALL* MigemoIsEnableFunction)(MigemoObject* migemo);
 }

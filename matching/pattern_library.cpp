@@ -9,6 +9,8 @@ PatternLibrary patternLibrary;
 
 namespace {
 
+MigemoObject* MigemoHandle() { return static_cast<MigemoObject*>(patternLibrary.migemoHandle); }
+
 // Resolves `name` in `library` into a typed entry point; false when it is missing.
 template <typename Function>
 bool Resolve(void* library, const char* name, Function& entry) {
@@ -37,14 +39,20 @@ bool ResolveMigemoEntries() {
          Resolve(lib.migemoLibrary, "migemo_release", lib.migemoRelease);
 }
 
-bool OpenMigemoDictionary() {
-  const std::string dictionary = ReadSetting(keys::kMigemoDict);
-  if (dictionary.empty()) return false;
-  patternLibrary.migemoHandle = patternLibrary.migemoOpen(dictionary.c_str());
-  return patternLibrary.migemoHandle != nullptr;
+// A typo in migemoDict still gives a handle, and then every query matches nothing.
+bool MigemoDictionaryLoaded() {
+  PatternLibrary& lib = patternLibrary;
+  Resolve(lib.migemoLibrary, "migemo_is_enable", lib.migemoIsEnable);
+  return lib.migemoIsEnable == nullptr || lib.migemoIsEnable(MigemoHandle()) != 0;
 }
 
-MigemoObject* MigemoHandle() { return static_cast<MigemoObject*>(patternLibrary.migemoHandle); }
+bool OpenMigemoDictionary() {
+  const std::string dictionary = ReadSetting(keys::kMigemoDict);
+  // C/Migemo opens a folder or an empty file as a dictionary without a word.
+  if (dictionary.empty() || !platform::IsNonEmptyFile(dictionary)) return false;
+  patternLibrary.migemoHandle = patternLibrary.migemoOpen(dictionary.c_str());
+  return patternLibrary.migemoHandle != nullptr && MigemoDictionaryLoaded();
+}
 
 bool UsesMigemo(const char* token, int32_t length) {
   return patternLibrary.migemoEnabled && patternLibrary.migemoQuery != nullptr &&

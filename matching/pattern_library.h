@@ -27,6 +27,7 @@ struct PatternLibrary {
   MigemoCloseFunction migemoClose = nullptr;
   MigemoQueryFunction migemoQuery = nullptr;
   MigemoReleaseFunction migemoRelease = nullptr;
+  MigemoIsEnableFunction migemoIsEnable = nullptr;  // optional: older libraries lack it
   void* migemoHandle = nullptr;  // what migemo_open gave for the dictionary
   char message[kRegexMessageBuffer] = {};
   bool bound = false;            // true only after a successful LoadPatternLibrary
@@ -41,7 +42,8 @@ struct TokenPattern {
 };
 
 // Reads migemoOn, bregexpDll, migemoDll, migemoDict from the settings and binds.
-// Fails as well when an entry point is missing or migemo_open gives no handle.
+// Fails as well when an entry point is missing, migemo_open gives no handle, or
+// the library can tell that no dictionary was read from the file.
 bool LoadPatternLibrary();
 // Releases whatever a load bound, also after a failed load, and clears the binding.
 void UnloadPatternLibrary();

@@ -56,6 +56,8 @@ class File {
 
 bool FileExists(const std::string& path);
 bool IsReadOnlyFile(const std::string& path);
+// A regular file (not a folder) holding at least one byte.
+bool IsNonEmptyFile(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Replaces `target` with `source` in one step, through to the disk
 // (windows.h maps the name ReplaceFile to ReplaceFileA: include it after this header

@@ -131,6 +131,11 @@ bool IsReadOnlyFile(const std::string& path) {
          (status.st_mode & S_IWUSR) == 0;
 }
 
+bool IsNonEmptyFile(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+}
+
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 bool ReplaceFile(const std::string& source, const std::string& target) {

@@ -1,6 +1,7 @@
 // A C/Migemo for tests: the expansion of a query q is "(q|expanded)", and the query
 // "none" gives no expansion at all. Variants leave out one entry point (OMIT_OPEN,
-// OMIT_CLOSE, OMIT_QUERY, OMIT_RELEASE) or open no handle (OPEN_GIVES_NOTHING).
+// OMIT_CLOSE, OMIT_QUERY, OMIT_RELEASE), open no handle (OPEN_GIVES_NOTHING), or
+// report through migemo_is_enable whether a dictionary was read (IS_ENABLE=0 or 1).
 #include <cstdlib>
 #include <cstring>
 
@@ -50,6 +51,10 @@ FAKE_EXPORT unsigned char* ZELVO_MIGEMO_CALL migemo_query(MigemoObject* migemo,
   std::memcpy(expansion + 1 + length, kExpandedTail, sizeof kExpandedTail);
   return reinterpret_cast<unsigned char*>(expansion);
 }
+#endif
+
+#ifdef IS_ENABLE
+FAKE_EXPORT int ZELVO_MIGEMO_CALL migemo_is_enable(MigemoObject*) { return IS_ENABLE; }
 #endif
 
 #ifndef OMIT_RELEASE

@@ -107,6 +107,30 @@ const BindingCase kBindingCases[] = {
      "[dll_path]\nbregexpDll={fake:zelvo_fake_regex_no_BRegfree}\nmigemoDll={migemo}\n"
      "[migemo_setting]\nmigemoOn=1\nmigemoDict={dict}\n",
      false, true, true, true},
+    {"migemo on, dictionary file missing",
+     "[dll_path]\nbregexpDll={regex}\nmigemoDll={migemo}\n[migemo_setting]\nmigemoOn=1\n"
+     "migemoDict=no-such.dict\n",
+     false, true, true, true},
+    {"migemo on, dictionary file empty",
+     "[dll_path]\nbregexpDll={regex}\nmigemoDll={migemo}\n[migemo_setting]\nmigemoOn=1\n"
+     "migemoDict=empty.dict\n",
+     false, true, true, true},
+    {"migemo on, a folder named as the dictionary",
+     "[dll_path]\nbregexpDll={regex}\nmigemoDll={migemo}\n[migemo_setting]\nmigemoOn=1\n"
+     "migemoDict=folder.dict\n",
+     false, true, true, true},
+    {"migemo says its dictionary was not read",
+     "[dll_path]\nbregexpDll={regex}\nmigemoDll={fake:zelvo_fake_migemo_dictionary_unread}\n"
+     "[migemo_setting]\nmigemoOn=1\nmigemoDict={dict}\n",
+     false, true, true, true},
+    {"migemo says its dictionary was read",
+     "[dll_path]\nbregexpDll={regex}\nmigemoDll={fake:zelvo_fake_migemo_dictionary_read}\n"
+     "[migemo_setting]\nmigemoOn=1\nmigemoDict={dict}\n",
+     true, true, true, true},
+    {"migemo that cannot tell keeps the handle",
+     "[dll_path]\nbregexpDll={regex}\nmigemoDll={fake:zelvo_fake_migemo}\n"
+     "[migemo_setting]\nmigemoOn=1\nmigemoDict={dict}\n",
+     true, true, true, true},
     {"real regex and real migemo",
      "[dll_path]\nbregexpDll={regex}\nmigemoDll={migemo}\n[migemo_setting]\nmigemoOn=1\n"
      "migemoDict={dict}\n",
@@ -116,6 +140,8 @@ const BindingCase kBindingCases[] = {
 TEST_F(BindingTest, LoadsOrFailsAsTheSettingsSay) {
   const std::string notLibrary = PathOf("not-a-library.bin");
   ASSERT_TRUE(testsupport::WriteBytes(notLibrary, "this is text, not code\n"));
+  ASSERT_TRUE(testsupport::WriteBytes(PathOf("empty.dict"), ""));
+  ASSERT_TRUE(testsupport::MakeFolder(PathOf("folder.dict")));
   for (const BindingCase& c : kBindingCases) {
     SCOPED_TRACE(c.name);
     UnloadPatternLibrary();
