@@ -66,6 +66,13 @@ bool WriteTemporary(const std::string& temporary, const std::vector<std::string>
 
 }  // namespace
 
+bool HoldsJoiningCr(const std::string& bytes) {
+  for (size_t at = bytes.find('\r'); at != std::string::npos; at = bytes.find('\r', at + 1)) {
+    if (at + 1 < bytes.size() && bytes[at + 1] != '\n') return true;
+  }
+  return false;
+}
+
 int32_t CountLines(const char* text) {
   int32_t count = 0;
   const char* lineStart = text;
@@ -104,6 +111,7 @@ LineArray LoadListFile(const std::string& path, ListSource* source) {
     seen.size = static_cast<int64_t>(bytes.size());
     seen.digest = DigestOf(bytes.data(), seen.size);
     seen.holdsNul = bytes.find('\0') != std::string::npos;
+    seen.holdsJoiningCr = HoldsJoiningCr(bytes);
   } else {
     bytes.clear();
   }
@@ -116,7 +124,9 @@ LineArray LoadListFile(const std::string& path, ListSource* source) {
 bool SaveListFile(const std::string& path, const std::vector<std::string>& rows, int32_t count,
                   const ListSource* source) {
   if (path.empty()) return false;
-  if (source != nullptr && (!source->loaded || source->holdsNul)) return false;
+  if (source != nullptr && (!source->loaded || source->holdsNul || source->holdsJoiningCr)) {
+    return false;
+  }
   if (platform::IsReadOnlyFile(path)) return false;
   const size_t rowCount = std::min(rows.size(), static_cast<size_t>(std::max(count, int32_t{0})));
 

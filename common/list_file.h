@@ -12,11 +12,14 @@ using LineArray = std::vector<std::string>;
 struct ListSource {
   bool loaded = false;     // opened and read whole (a missing file counts: it was created)
   bool holdsNul = false;   // a NUL byte cut the text short: never written back
+  bool holdsJoiningCr = false;  // a CR before a byte other than LF: rows would merge, never written back
   int64_t size = 0;        // bytes read
   uint64_t digest = 0;     // FNV-1a of those bytes
 };
 
 int32_t CountLines(const char* text);
+// A CR followed by any byte but LF: the rows around it would be written back as one.
+bool HoldsJoiningCr(const std::string& bytes);
 LineArray SplitLines(const char* text);
 LineArray LoadListFile(const std::string& path, ListSource* source = nullptr);
 
