@@ -37,6 +37,17 @@ std::string DisplayNameOf(const std::string& line) {
   return line;
 }
 
+bool EndsInBackslash(const std::string& text) {
+  size_t lastStart = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    lastStart = i;
+    // A lead byte takes the next byte as its trail, whatever that byte is.
+    i += (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+  }
+  return !text.empty() && lastStart == text.size() - 1 && text[lastStart] == '\\';
+}
+
 std::string WholeCharacterPrefix(const std::string& text) {
   size_t i = 0;
   while (i < text.size()) {

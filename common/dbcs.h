@@ -12,5 +12,8 @@ bool IsCharAt(const char* text, int32_t position, char c);
 bool HasLeadByte(const char* bytes, int32_t length);
 // The part after the line's last backslash, or the whole line.
 std::string DisplayNameOf(const std::string& line);
+// Whether the last character of `text`, read character by character from its
+// start, is a backslash (never the trail byte of a double-byte character).
+bool EndsInBackslash(const std::string& text);
 // `text` without a lead byte that has lost its trail byte at the end.
 std::string WholeCharacterPrefix(const std::string& text);

@@ -21,7 +21,7 @@ namespace {
 
 // The listing pattern's room, its terminating NUL included.
 constexpr size_t kListingPatternBuffer = 1024;
-constexpr const char* kListingSuffix = "\\*";
+constexpr const char* kListingWildcard = "*";
 
 PopupParts parts{&folderPopup, &folderEdit, &folderListBox, &folderList, &FolderFilter, false};
 
@@ -49,11 +49,16 @@ bool SelectedFolderLine(std::string& folder) {
   return true;
 }
 
+// The folder and a backslash, unless its last character already is one: found by
+// walking its characters, since the look-back takes 予定表's last trail byte for one.
+std::string FolderWithSeparator(const std::string& folder) {
+  return EndsInBackslash(folder) ? folder : folder + "\\";
+}
+
 // A line too long for the pattern's room counts as no folder.
 bool ListingPatternOf(const std::string& folder, std::string& pattern) {
-  if (folder.size() + std::strlen(kListingSuffix) + 1 > kListingPatternBuffer) return false;
-  pattern = folder + kListingSuffix;
-  return true;
+  pattern = FolderWithSeparator(folder) + kListingWildcard;
+  return pattern.size() + 1 <= kListingPatternBuffer;
 }
 
 // Every entry the enumeration returns, in its order; none when its first step fails.
@@ -84,10 +89,7 @@ void ListFolder(const std::string& pattern) {
 }
 
 std::string JoinedPath(const std::string& folder, const std::string& name) {
-  const int32_t last = static_cast<int32_t>(folder.size()) - 1;
-  // A 0x5C that is the second byte of a double-byte character is no separator.
-  const bool endsInSeparator = IsCharAt(folder.c_str(), last, '\\');
-  return folder + (endsInSeparator ? "" : "\\") + name;
+  return FolderWithSeparator(folder) + name;
 }
 
 void OnEnter(int32_t selected) {

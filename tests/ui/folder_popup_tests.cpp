@@ -13,6 +13,11 @@ namespace {
 
 // ソ: a folder name whose only character ends in the byte 0x5C.
 const std::string kSo = "\x83\x5c";
+// Names whose last trail byte is 0x5C after a trail byte in the lead range:
+// 予定表 (97 5C 92 E8 95 5C), メソ (83 81 83 5C), 日表 (93 FA 95 5C).
+const std::string kYoteihyou = "\x97\x5c\x92\xe8\x95\x5c";
+const std::string kMeso = "\x83\x81\x83\x5c";
+const std::string kNippyou = "\x93\xfa\x95\x5c";
 
 Rows Sorted(Rows rows) {
   std::sort(rows.begin(), rows.end());
@@ -32,6 +37,12 @@ class FolderPopupTest : public PickerTest {
     ASSERT_TRUE(CreateDirectoryA(so.c_str(), nullptr));
     ASSERT_TRUE(WriteBytes(so + "\\x.txt", "x"));
     bookmarks_ = {tree, tree + "\\a.txt", tree + "\\", so, PathIn("missing")};
+    for (const std::string& name : {kYoteihyou, kMeso, kNippyou}) {
+      ASSERT_TRUE(CreateDirectoryA(PathIn(name).c_str(), nullptr));
+      ASSERT_TRUE(WriteBytes(PathIn(name) + "\\a.txt", "a"));
+      bookmarks_.push_back(PathIn(name));
+    }
+    bookmarks_.push_back(PathIn(kYoteihyou) + "\\");
     bookmarks_.insert(bookmarks_.end(), extra.begin(), extra.end());
     WriteBookmarks(ListBytes(bookmarks_));
   }
@@ -70,6 +81,8 @@ const FolderOpenCase kFolderOpenCases[] = {
     {"Folder", 0, kTreeEntries},
     {"FolderEndingInBackslash", 2, kTreeEntries},
     {"FolderEndingInTrailByte5C", 3, Rows{".", "..", "x.txt"}},
+    {"TrailByte5CAfterALeadRangeTrail", 5, Rows{".", "..", "a.txt"}},
+    {"RealBackslashAfterALeadRangeTrail", 8, Rows{".", "..", "a.txt"}},
     {"FileBookmark", 1, std::nullopt},
     {"MissingFolder", 4, std::nullopt},
 };
@@ -123,6 +136,10 @@ const FolderEnterCase kFolderEnterCases[] = {
     {"DotDot", 0, "", "..", "\\tree\\.."},
     {"NoSecondBackslash", 2, "", "a.txt", "\\tree\\a.txt"},
     {"TrailByte5CIsNoBackslash", 3, "", "x.txt", "\\" + kSo + "\\x.txt"},
+    {"YoteihyouIsJoinedWithABackslash", 5, "", "a.txt", "\\" + kYoteihyou + "\\a.txt"},
+    {"MesoIsJoinedWithABackslash", 6, "", "a.txt", "\\" + kMeso + "\\a.txt"},
+    {"NippyouIsJoinedWithABackslash", 7, "", "a.txt", "\\" + kNippyou + "\\a.txt"},
+    {"RealBackslashAfterYoteihyouIsNotDoubled", 8, "", "a.txt", "\\" + kYoteihyou + "\\a.txt"},
 };
 
 class FolderEnterTest : public FolderPopupTest, public ::testing::WithParamInterface<FolderEnterCase> {};

@@ -145,4 +145,30 @@ TEST(WholeCharacterPrefix, DropsOnlyALeadByteCutFromItsTrail) {
   }
 }
 
+// 予 97 5C, 定 92 E8, 表 95 5C, メ 83 81, ソ 83 5C, 日 93 FA, 本 96 7B: a trail byte
+// in the lead range before a 0x5C trail fools a two-byte look-back, not a walk.
+TEST(EndsInBackslash, WalksTheCharactersFromTheStart) {
+  struct Case {
+    std::string text;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"\\", true},
+      {"C:\\", true},
+      {"C:\\Docs", false},
+      {"C:\\\x97\x5C\x92\xE8\x95\x5C", false},         // C:\予定表
+      {"C:\\\x83\x81\x83\x5C", false},                  // C:\メソ
+      {"C:\\\x93\xFA\x95\x5C", false},                  // C:\日表
+      {"C:\\\x93\xFA\x96\x7B\x95\x5C", false},         // C:\日本表
+      {"C:\\\x97\x5C\x92\xE8\x95\x5C\\", true},      // C:\予定表\ (a real one)
+      {"C:\\\x83\x81\x83\x5C\\", true},                // C:\メソ\ (a real one)
+      {"\x83\\", false},                                    // one character 83 5C
+      {"a\x83", false},                                      // a lead byte cut from its trail
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EndsInBackslash(c.text), c.expected) << testing::PrintToString(c.text);
+  }
+}
+
 }  // namespace
