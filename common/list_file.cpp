@@ -3,14 +3,20 @@
 
 #include <algorithm>
 
+#include "common/list_merge.h"
 #include "platform/platform.h"
 
 namespace {
 
 // Files this large cannot be one read into one buffer on every platform we ship for.
 constexpr int64_t kLargestListFile = int64_t{1} << 31;
-constexpr size_t kWriteChunk = 64 * 1024;
 constexpr const char* kTemporarySuffix = ".zelvo-new";
+// ".zelvo-new", then ".zelvo-new1"...: a name taken by a folder or a file we may
+// not remove moves the write-back on to the next.
+constexpr int kTemporaryNames = 10;
+constexpr uint32_t kReplaceRetryTotalMs = 2000;
+constexpr uint32_t kReplaceRetryFirstMs = 10;
+constexpr uint32_t kReplaceRetryLongestMs = 200;
 
 std::string WithoutCr(const char* begin, const char* end) {
   std::string row;
@@ -29,39 +35,105 @@ bool ReadAll(const platform::File& file, std::string& bytes) {
   return size == 0 || file.ReadAt(0, &bytes[0], size);
 }
 
-// Writes rows with CR LF after each, in chunks, every byte count checked.
-bool WriteRows(platform::File& file, const std::vector<std::string>& rows, size_t count) {
-  std::string chunk;
-  chunk.reserve(kWriteChunk + 1024);
-  for (size_t i = 0; i < count; ++i) {
-    chunk += rows[i];
-    chunk += "\r\n";
-    if (chunk.size() >= kWriteChunk) {
-      if (!file.Write(chunk.data(), static_cast<int64_t>(chunk.size()))) return false;
-      chunk.clear();
-    }
-  }
-  return chunk.empty() || file.Write(chunk.data(), static_cast<int64_t>(chunk.size()));
+std::string JoinedRows(const std::vector<std::string>& rows, size_t count) {
+  size_t size = 0;
+  for (size_t i = 0; i < count; ++i) size += rows[i].size() + 2;
+  std::string bytes;
+  bytes.reserve(size);
+  for (size_t i = 0; i < count; ++i) bytes.append(rows[i]).append("\r\n");
+  return bytes;
 }
 
-// The rows another program appended after the loaded bytes: none when the file no
-// longer begins with exactly those bytes. False when the tail cannot be kept.
-bool AppendedRows(const std::string& current, const ListSource& source, LineArray& tail) {
-  tail.clear();
-  const size_t loadedSize = static_cast<size_t>(source.size);
-  if (current.size() < loadedSize) return true;
-  if (DigestOf(current.data(), source.size) != source.digest) return true;
-  const std::string extra = current.substr(loadedSize);
-  if (extra.find('\0') != std::string::npos) return false;
-  tail = SplitLines(extra.c_str());
+// The file's current rows less the removed ones; false when it may not be written.
+bool MergedRows(const std::string& current, const ListSource& source,
+                const std::vector<std::string>& rows, size_t count, std::string& merged) {
+  if (current.find('\0') != std::string::npos || HoldsJoiningCr(current)) return false;
+  LineArray currentRows = SplitLines(current.c_str());
+  const std::vector<bool> deleted = DeletedRows(source.rowHashes, RowHashesOf(rows, count));
+  const std::vector<bool> keep =
+      RowsToKeep(source.rowHashes, deleted, RowHashesOf(currentRows, currentRows.size()));
+  LineArray kept;
+  kept.reserve(currentRows.size());
+  for (size_t i = 0; i < currentRows.size(); ++i) {
+    if (keep[i]) kept.push_back(std::move(currentRows[i]));
+  }
+  merged = JoinedRows(kept, kept.size());
   return true;
 }
 
-bool WriteTemporary(const std::string& temporary, const std::vector<std::string>& rows,
-                    size_t count, const LineArray& tail) {
-  platform::File file;
-  if (!file.Open(temporary, platform::OpenMode::WriteCreateAlways)) return false;
-  return WriteRows(file, rows, count) && WriteRows(file, tail, tail.size()) && file.Flush();
+std::string TemporaryName(const std::string& list, int index) {
+  return list + kTemporarySuffix + (index == 0 ? std::string() : std::to_string(index));
+}
+
+// Files of an interrupted write-back; a folder or a file we cannot remove stays,
+// and the next name is taken instead.
+void RemoveStaleTemporaries(const std::string& list) {
+  for (int i = 0; i < kTemporaryNames; ++i) {
+    const std::string name = TemporaryName(list, i);
+    if (platform::FileExists(name) && !platform::IsFolder(name)) platform::RemoveFile(name);
+  }
+}
+
+bool CreateTemporary(const std::string& list, platform::File& file, std::string& name) {
+  for (int i = 0; i < kTemporaryNames; ++i) {
+    name = TemporaryName(list, i);
+    if (file.Open(name, platform::OpenMode::WriteCreateNew)) return true;
+  }
+  return false;
+}
+
+// Scanners and editors hold a list open for a moment; until then it cannot be replaced.
+bool ReplaceRetrying(const std::string& temporary, const std::string& list) {
+  uint32_t waited = 0;
+  uint32_t pause = kReplaceRetryFirstMs;
+  for (;;) {
+    bool busy = false;
+    if (platform::ReplaceFile(temporary, list, &busy)) return true;
+    if (!busy || waited >= kReplaceRetryTotalMs) return false;
+    platform::SleepMilliseconds(pause);
+    waited += pause;
+    pause = std::min(pause * 2, kReplaceRetryLongestMs);
+  }
+}
+
+bool WriteThroughTemporary(const std::string& list, platform::File& held, platform::File& file,
+                           const std::string& temporary, const std::string& bytes) {
+  const bool written = file.Write(bytes.data(), static_cast<int64_t>(bytes.size())) && file.Flush();
+  file.Close();
+  if (written) {
+    if (held.IsOpen()) platform::CopyFileAttributes(list, temporary);
+    // A file that is held open cannot be replaced on Windows.
+    held.Close();
+    if (ReplaceRetrying(temporary, list)) return true;
+  }
+  platform::RemoveFile(temporary);
+  return false;
+}
+
+// Where no temporary file can be made: the list itself, its old bytes put back
+// when the rewrite stops partway.
+bool RewriteInPlace(platform::File& held, const std::string& before, const std::string& bytes) {
+  const auto writeAll = [&held](const std::string& text) {
+    return held.SeekTo(0) && held.Write(text.data(), static_cast<int64_t>(text.size())) &&
+           held.TruncateTo(static_cast<int64_t>(text.size())) && held.Flush();
+  };
+  if (writeAll(bytes)) return true;
+  writeAll(before);
+  return false;
+}
+
+bool WriteList(const std::string& list, platform::File& held, const std::string& before,
+               const std::string& bytes) {
+  // Replacing a name of a hard-linked file would split it from its other names.
+  if (!held.IsOpen() || held.LinkCount() <= 1) {
+    RemoveStaleTemporaries(list);
+    platform::File file;
+    std::string temporary;
+    if (CreateTemporary(list, file, temporary)) {
+      return WriteThroughTemporary(list, held, file, temporary, bytes);
+    }
+  }
+  return held.IsOpen() && RewriteInPlace(held, before, bytes);
 }
 
 }  // namespace
@@ -105,20 +177,24 @@ LineArray SplitLines(const char* text) {
 LineArray LoadListFile(const std::string& path, ListSource* source) {
   ListSource seen;
   std::string bytes;
-  platform::File file;
-  if (file.Open(path, platform::OpenMode::ReadOpenAlways) && ReadAll(file, bytes)) {
-    seen.loaded = true;
-    seen.size = static_cast<int64_t>(bytes.size());
-    seen.digest = DigestOf(bytes.data(), seen.size);
-    seen.holdsNul = bytes.find('\0') != std::string::npos;
-    seen.holdsJoiningCr = HoldsJoiningCr(bytes);
-  } else {
-    bytes.clear();
+  {
+    const platform::ListLock lock(path);
+    platform::File file;
+    if (file.Open(path, platform::OpenMode::ReadOpenAlways, true) && ReadAll(file, bytes)) {
+      seen.loaded = true;
+      seen.holdsNul = bytes.find('\0') != std::string::npos;
+      seen.holdsJoiningCr = HoldsJoiningCr(bytes);
+    } else {
+      bytes.clear();
+    }
   }
-  file.Close();
-  if (source != nullptr) *source = seen;
   // c_str() ends the text at its first NUL byte.
-  return SplitLines(bytes.c_str());
+  LineArray lines = SplitLines(bytes.c_str());
+  if (source != nullptr) {
+    seen.rowHashes = RowHashesOf(lines, lines.size());
+    *source = std::move(seen);
+  }
+  return lines;
 }
 
 bool SaveListFile(const std::string& path, const std::vector<std::string>& rows, int32_t count,
@@ -127,42 +203,39 @@ bool SaveListFile(const std::string& path, const std::vector<std::string>& rows,
   if (source != nullptr && (!source->loaded || source->holdsNul || source->holdsJoiningCr)) {
     return false;
   }
-  if (platform::IsReadOnlyFile(path)) return false;
+  // A symbolic link keeps pointing at the list: its target is what gets replaced.
+  const std::string list = platform::ResolvedPath(path);
+  if (platform::IsReadOnlyFile(list)) return false;
   const size_t rowCount = std::min(rows.size(), static_cast<size_t>(std::max(count, int32_t{0})));
 
-  // Held unshared while its current bytes are read, so no append lands meanwhile.
+  // Held from the read of the file as it is now to the end of the replace, so
+  // that no append of ours lands in between and is lost.
+  const platform::ListLock lock(list);
   platform::File held;
-  if (!held.Open(path, platform::OpenMode::ReadWriteOpenExisting) &&
+  if (!held.Open(list, platform::OpenMode::ReadWriteOpenExisting, true) &&
       held.LastOpenError() != platform::OpenError::NotFound) {
     return false;
   }
-  LineArray tail;
-  if (held.IsOpen() && source != nullptr) {
-    std::string current;
-    if (!ReadAll(held, current) || !AppendedRows(current, *source, tail)) return false;
-  }
-
-  const std::string temporary = path + kTemporarySuffix;
-  platform::RemoveFile(temporary);
-  if (!WriteTemporary(temporary, rows, rowCount, tail)) {
-    platform::RemoveFile(temporary);
+  std::string current;
+  if (held.IsOpen() && !ReadAll(held, current)) return false;
+  std::string bytes;
+  if (source == nullptr) {
+    bytes = JoinedRows(rows, rowCount);
+  } else if (!MergedRows(current, *source, rows, rowCount, bytes)) {
     return false;
   }
-  // A file that is held open cannot be replaced on Windows.
-  held.Close();
-  if (!platform::ReplaceFile(temporary, path)) {
-    platform::RemoveFile(temporary);
-    return false;
-  }
-  return true;
+  // Nothing to take out: a file left as it is, a missing one not made.
+  if (held.IsOpen() ? bytes == current : bytes.empty()) return true;
+  return WriteList(list, held, current, bytes);
 }
 
 bool AppendListLine(const std::string& path, const std::string& line) {
   // One append is one row, whatever the text held.
   std::string row = line.substr(0, line.find_first_of("\r\n"));
   row += "\r\n";
+  const platform::ListLock lock(path);
   platform::File file;
-  if (!file.Open(path, platform::OpenMode::WriteOpenAlways)) return false;
+  if (!file.Open(path, platform::OpenMode::WriteOpenAlways, true)) return false;
   const int64_t end = file.Size();
   if (end < 0 || !file.SeekToEnd()) return false;
   if (file.Write(row.data(), static_cast<int64_t>(row.size()))) return true;

@@ -8,13 +8,12 @@
 using LineArray = std::vector<std::string>;
 
 // What the loader saw of a file, so that the write-back can tell whether the
-// file may be replaced and which rows another program appended meanwhile.
+// file may be written and find the loaded rows in the file as it is then.
 struct ListSource {
   bool loaded = false;     // opened and read whole (a missing file counts: it was created)
   bool holdsNul = false;   // a NUL byte cut the text short: never written back
   bool holdsJoiningCr = false;  // a CR before a byte other than LF: rows would merge, never written back
-  int64_t size = 0;        // bytes read
-  uint64_t digest = 0;     // FNV-1a of those bytes
+  std::vector<uint64_t> rowHashes;  // RowHash of every loaded row
 };
 
 int32_t CountLines(const char* text);
@@ -23,9 +22,13 @@ bool HoldsJoiningCr(const std::string& bytes);
 LineArray SplitLines(const char* text);
 LineArray LoadListFile(const std::string& path, ListSource* source = nullptr);
 
-// Replaces the file with `rows` (CR LF after each), through a temporary file
-// beside it. With a `source`, keeps the rows another program appended after the
-// loaded bytes, and leaves the file alone when it could not be loaded or held a NUL.
+// Without a `source`: replaces the file with `rows` (CR LF after each).
+// With one: `rows` are what removals left of the loaded rows, and the file as it
+// is now loses exactly the removed rows that are still in it; every other line
+// stays in its order, written with CR LF. A file that could not be loaded, or
+// that holds a NUL or a CR joining two rows (then or now), is left as it is.
+// Written through a temporary file beside the list where one can be made, else
+// in place, with the old bytes put back when that fails midway.
 bool SaveListFile(const std::string& path, const std::vector<std::string>& rows, int32_t count,
                   const ListSource* source = nullptr);
 

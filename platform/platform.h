@@ -21,9 +21,17 @@ std::string ProfileString(const char* section, const char* key, uint32_t bufferL
 const char* PathSeparator();
 
 // Files. Every open asks for no sharing; a sharing violation is retried with a
-// short backoff for about two seconds before the open gives up.
-enum class OpenMode { ReadOpenAlways, WriteOpenAlways, WriteCreateAlways, ReadWriteOpenExisting };
-enum class OpenError { None, NotFound, SharingViolation, AccessDenied, IsFolder, Other };
+// short backoff for about two seconds before the open gives up (an access denied
+// too, when the caller says another program may be holding the file).
+// WriteCreateNew fails with Exists when anything has the name.
+enum class OpenMode {
+  ReadOpenAlways,
+  WriteOpenAlways,
+  WriteCreateAlways,
+  WriteCreateNew,
+  ReadWriteOpenExisting
+};
+enum class OpenError { None, NotFound, SharingViolation, AccessDenied, IsFolder, Exists, Other };
 
 class File {
  public:
@@ -34,7 +42,7 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  bool Open(const std::string& path, OpenMode mode);
+  bool Open(const std::string& path, OpenMode mode, bool retryAccessDenied = false);
   bool IsOpen() const;
   OpenError LastOpenError() const { return openError_; }
   // Full size in bytes, or -1 on failure.
@@ -44,6 +52,9 @@ class File {
   // Writes all bytes at the current position; false unless every byte was written.
   bool Write(const char* data, int64_t length);
   bool SeekToEnd();
+  bool SeekTo(int64_t offset);
+  // Names the file has in its folders (more than 1 for a hard link), or 0 on failure.
+  uint32_t LinkCount() const;
   // Cuts the file to `size` bytes, taking back a write that stopped partway.
   bool TruncateTo(int64_t size);
   bool Flush();
@@ -58,11 +69,35 @@ bool FileExists(const std::string& path);
 bool IsReadOnlyFile(const std::string& path);
 // A regular file (not a folder) holding at least one byte.
 bool IsNonEmptyFile(const std::string& path);
+bool IsFolder(const std::string& path);
 bool RemoveFile(const std::string& path);
-// Replaces `target` with `source` in one step, through to the disk
-// (windows.h maps the name ReplaceFile to ReplaceFileA: include it after this header
-// only where that macro is undefined).
-bool ReplaceFile(const std::string& source, const std::string& target);
+// Replaces `target` with `source` in one step, through to the disk; `busy` tells
+// that another program held the target (windows.h maps the name ReplaceFile to
+// ReplaceFileA: include it after this header only where that macro is undefined).
+bool ReplaceFile(const std::string& source, const std::string& target, bool* busy = nullptr);
+// Gives `target` the attributes (Windows) or permission bits (POSIX) of `model`.
+void CopyFileAttributes(const std::string& model, const std::string& target);
+// The full path of `path` with every symbolic link resolved; a file that does
+// not exist yet keeps its name. Paths of any length work with the file calls.
+std::string ResolvedPath(const std::string& path);
+
+// Serialises our own programs' accesses to one list: a named mutex on Windows,
+// a lock file natively, named from the resolved path with its case folded.
+// Waits a bounded time, then goes on without it rather than lose the work.
+class ListLock {
+ public:
+  explicit ListLock(const std::string& path);
+  ~ListLock();
+  ListLock(const ListLock&) = delete;
+  ListLock& operator=(const ListLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  intptr_t handle_ = -1;
+  bool held_ = false;
+};
+// The name ListLock uses for `path`: case folded outside double-byte characters.
+std::string ListLockName(const std::string& path);
 
 // Run-time library loading by path.
 void* LoadLibraryFile(const std::string& path);

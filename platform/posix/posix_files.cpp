@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <libgen.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@ int FlagsOf(OpenMode mode) {
     case OpenMode::WriteOpenAlways: return O_WRONLY | O_CREAT;
     // Truncated only once the lock is held, never under another holder.
     case OpenMode::WriteCreateAlways: return O_WRONLY | O_CREAT;
+    case OpenMode::WriteCreateNew: return O_WRONLY | O_CREAT | O_EXCL;
     case OpenMode::ReadWriteOpenExisting: return O_RDWR;
   }
   return O_RDONLY;
@@ -36,6 +38,7 @@ OpenError ErrorOf(int error) {
     case EPERM:
     case EROFS: return OpenError::AccessDenied;
     case EISDIR: return OpenError::IsFolder;
+    case EEXIST: return OpenError::Exists;
     default: return OpenError::Other;
   }
 }
@@ -108,6 +111,16 @@ bool File::SeekToEnd() {
   return IsOpen() && lseek(static_cast<int>(handle_), 0, SEEK_END) >= 0;
 }
 
+bool File::SeekTo(int64_t offset) {
+  return IsOpen() && offset >= 0 && lseek(static_cast<int>(handle_), static_cast<off_t>(offset), SEEK_SET) >= 0;
+}
+
+uint32_t File::LinkCount() const {
+  struct stat status {};
+  if (!IsOpen() || fstat(static_cast<int>(handle_), &status) != 0) return 0;
+  return static_cast<uint32_t>(status.st_nlink);
+}
+
 bool File::TruncateTo(int64_t size) {
   return IsOpen() && size >= 0 && ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
 }
@@ -136,9 +149,16 @@ bool IsNonEmptyFile(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
-bool ReplaceFile(const std::string& source, const std::string& target) {
+bool ReplaceFile(const std::string& source, const std::string& target, bool* busy) {
+  // POSIX renames over a file that others hold open.
+  if (busy != nullptr) *busy = false;
   if (rename(source.c_str(), target.c_str()) != 0) return false;
   // The new directory entry reaches the disk with the folder's own sync.
   std::vector<char> copy(target.begin(), target.end());
@@ -149,6 +169,63 @@ bool ReplaceFile(const std::string& source, const std::string& target) {
     close(folder);
   }
   return true;
+}
+
+void CopyFileAttributes(const std::string& model, const std::string& target) {
+  struct stat status {};
+  if (stat(model.c_str(), &status) != 0) return;
+  chmod(target.c_str(), status.st_mode & 07777);
+  // Only root may give a file to another owner; for anyone else it is already theirs.
+  if (geteuid() == 0 && chown(target.c_str(), status.st_uid, status.st_gid) != 0) return;
+}
+
+std::string ResolvedPath(const std::string& path) {
+  if (path.empty()) return path;
+  if (char* resolved = realpath(path.c_str(), nullptr)) {
+    std::string full(resolved);
+    free(resolved);
+    return full;
+  }
+  if (path[0] == '/') return path;
+  char* folder = getcwd(nullptr, 0);
+  if (folder == nullptr) return path;
+  std::string full = std::string(folder) + "/" + path;
+  free(folder);
+  return full;
+}
+
+namespace {
+
+constexpr uint32_t kListLockWaitMs = 10000;
+constexpr uint32_t kListLockPollMs = 5;
+
+std::string ListLockFile(const std::string& path) {
+  const char* folder = getenv("TMPDIR");
+  return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
+         ListLockName(path) + ".lock";
+}
+
+}  // namespace
+
+ListLock::ListLock(const std::string& path) {
+  if (path.empty()) return;
+  const int fd = open(ListLockFile(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  // Every user's programs share the lock file: let the next user open it too.
+  fchmod(fd, 0666);
+  handle_ = fd;
+  for (uint32_t waited = 0; waited < kListLockWaitMs; waited += kListLockPollMs) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    SleepMilliseconds(kListLockPollMs);
+  }
+}
+
+ListLock::~ListLock() {
+  if (handle_ != -1) close(static_cast<int>(handle_));
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #undef ReplaceFile
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/file_open.h"
 #include "platform/platform.h"
@@ -12,6 +13,42 @@ namespace platform {
 namespace {
 
 constexpr DWORD kLargestChunk = 1u << 30;
+constexpr DWORD kListLockWaitMs = 10000;
+// The ANSI file calls take at most MAX_PATH - 1 bytes; a longer path (a list's
+// temporary file beside a list of 251 to 259 bytes) goes through the wide calls.
+constexpr size_t kLongestAnsiPath = MAX_PATH - 1;
+constexpr DWORD kLongestFullPath = 32768;
+
+bool NeedsLongForm(const std::string& path) { return path.size() > kLongestAnsiPath; }
+
+// "\\?\" and the full path in UTF-16, which the wide calls take at any length.
+std::wstring LongFormOf(const std::string& path) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], length);
+  std::vector<wchar_t> full(kLongestFullPath, L'\0');
+  const DWORD fullLength = GetFullPathNameW(wide.c_str(), kLongestFullPath, full.data(), nullptr);
+  if (fullLength == 0 || fullLength >= kLongestFullPath) return std::wstring();
+  const std::wstring fullPath(full.data(), fullLength);
+  if (fullPath.compare(0, 4, L"\\\\?\\") == 0) return fullPath;
+  if (fullPath.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + fullPath.substr(2);
+  return L"\\\\?\\" + fullPath;
+}
+
+DWORD AttributesOf(const std::string& path) {
+  if (NeedsLongForm(path)) return GetFileAttributesW(LongFormOf(path).c_str());
+  return GetFileAttributesA(path.c_str());
+}
+
+HANDLE CreateFileOf(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
+  if (NeedsLongForm(path)) {
+    return CreateFileW(LongFormOf(path).c_str(), access, share, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  return CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
 
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -25,14 +62,10 @@ OpenFlags FlagsOf(OpenMode mode) {
     case OpenMode::ReadOpenAlways: return {GENERIC_READ, OPEN_ALWAYS};
     case OpenMode::WriteOpenAlways: return {GENERIC_WRITE, OPEN_ALWAYS};
     case OpenMode::WriteCreateAlways: return {GENERIC_WRITE, CREATE_ALWAYS};
+    case OpenMode::WriteCreateNew: return {GENERIC_WRITE, CREATE_NEW};
     case OpenMode::ReadWriteOpenExisting: return {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING};
   }
   return {GENERIC_READ, OPEN_EXISTING};
-}
-
-bool IsFolderPath(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 OpenError ErrorOf(DWORD error, const std::string& path) {
@@ -41,9 +74,11 @@ OpenError ErrorOf(DWORD error, const std::string& path) {
     case ERROR_PATH_NOT_FOUND: return OpenError::NotFound;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION: return OpenError::SharingViolation;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return OpenError::Exists;
     case ERROR_ACCESS_DENIED:
       // CreateFileA reports a folder as access denied.
-      return IsFolderPath(path) ? OpenError::IsFolder : OpenError::AccessDenied;
+      return IsFolder(path) ? OpenError::IsFolder : OpenError::AccessDenied;
     default: return OpenError::Other;
   }
 }
@@ -52,8 +87,7 @@ OpenError ErrorOf(DWORD error, const std::string& path) {
 
 intptr_t OpenOnce(const std::string& path, OpenMode mode, OpenError& error) {
   const OpenFlags flags = FlagsOf(mode);
-  HANDLE handle = CreateFileA(path.c_str(), flags.access, 0, nullptr, flags.disposition,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileOf(path, flags.access, 0, flags.disposition);
   if (handle == INVALID_HANDLE_VALUE) {
     error = ErrorOf(GetLastError(), path);
     return -1;
@@ -108,6 +142,21 @@ bool File::SeekToEnd() {
   return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
 }
 
+bool File::SeekTo(int64_t offset) {
+  if (!IsOpen() || offset < 0) return false;
+  LONG high = static_cast<LONG>(offset >> 32);
+  SetLastError(NO_ERROR);
+  const DWORD low = SetFilePointer(AsHandle(handle_), static_cast<LONG>(offset & 0xffffffff), &high,
+                                   FILE_BEGIN);
+  return !(low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR);
+}
+
+uint32_t File::LinkCount() const {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!IsOpen() || !GetFileInformationByHandle(AsHandle(handle_), &information)) return 0;
+  return information.nNumberOfLinks;
+}
+
 bool File::TruncateTo(int64_t size) {
   if (!IsOpen() || size < 0) return false;
   LONG high = static_cast<LONG>(size >> 32);
@@ -125,12 +174,15 @@ void File::Close() {
   handle_ = -1;
 }
 
-bool FileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+bool FileExists(const std::string& path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = AttributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool IsReadOnlyFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = AttributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
@@ -141,11 +193,85 @@ bool IsNonEmptyFile(const std::string& path) {
          (data.nFileSizeHigh != 0 || data.nFileSizeLow != 0);
 }
 
-bool RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+bool RemoveFile(const std::string& path) {
+  if (NeedsLongForm(path)) return DeleteFileW(LongFormOf(path).c_str()) != 0;
+  return DeleteFileA(path.c_str()) != 0;
+}
 
-bool ReplaceFile(const std::string& source, const std::string& target) {
-  return MoveFileExA(source.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+bool ReplaceFile(const std::string& source, const std::string& target, bool* busy) {
+  constexpr DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  const bool moved = (NeedsLongForm(source) || NeedsLongForm(target))
+                         ? MoveFileExW(LongFormOf(source).c_str(), LongFormOf(target).c_str(), flags) != 0
+                         : MoveFileExA(source.c_str(), target.c_str(), flags) != 0;
+  if (busy != nullptr) {
+    const DWORD error = moved ? NO_ERROR : GetLastError();
+    // A target that another program holds open cannot be replaced until it lets go.
+    *busy = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+            error == ERROR_LOCK_VIOLATION;
+  }
+  return moved;
+}
+
+void CopyFileAttributes(const std::string& model, const std::string& target) {
+  const DWORD attributes = AttributesOf(model);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  const DWORD wanted = (attributes & kept) != 0 ? (attributes & kept) : FILE_ATTRIBUTE_NORMAL;
+  if (NeedsLongForm(target)) {
+    SetFileAttributesW(LongFormOf(target).c_str(), wanted);
+  } else {
+    SetFileAttributesA(target.c_str(), wanted);
+  }
+}
+
+namespace {
+
+std::string FullPathOf(const std::string& path) {
+  std::vector<char> full(kLongestFullPath, '\0');
+  const DWORD length = GetFullPathNameA(path.c_str(), kLongestFullPath, full.data(), nullptr);
+  if (length == 0 || length >= kLongestFullPath) return path;
+  return std::string(full.data(), length);
+}
+
+// What GetFinalPathNameByHandleA gives, without the "\\?\" it puts in front.
+std::string WithoutLongPrefix(const std::string& path) {
+  if (path.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\\\" + path.substr(8);
+  if (path.compare(0, 4, "\\\\?\\") == 0) return path.substr(4);
+  return path;
+}
+
+}  // namespace
+
+std::string ResolvedPath(const std::string& path) {
+  if (path.empty()) return path;
+  const std::string full = FullPathOf(path);
+  // No access and every sharing: resolving the name disturbs no one holding the file.
+  HANDLE handle = CreateFileOf(full, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) return full;
+  std::vector<char> final(kLongestFullPath, '\0');
+  const DWORD length = GetFinalPathNameByHandleA(handle, final.data(), kLongestFullPath,
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  CloseHandle(handle);
+  if (length == 0 || length >= kLongestFullPath) return full;
+  return WithoutLongPrefix(std::string(final.data(), length));
+}
+
+ListLock::ListLock(const std::string& path) {
+  if (path.empty()) return;
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, ListLockName(path).c_str());
+  if (mutex == nullptr) return;
+  handle_ = reinterpret_cast<intptr_t>(mutex);
+  // An owner that died without letting go leaves the mutex abandoned, and ours.
+  const DWORD waited = WaitForSingleObject(mutex, kListLockWaitMs);
+  held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+ListLock::~ListLock() {
+  if (handle_ == -1) return;
+  if (held_) ReleaseMutex(AsHandle(handle_));
+  CloseHandle(AsHandle(handle_));
 }
 
 }  // namespace platform

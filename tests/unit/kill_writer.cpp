@@ -9,8 +9,8 @@
 
 namespace {
 
-bool Save(const std::string& list, const LineArray& rows, const ListSource& source) {
-  return SaveListFile(list, rows, static_cast<int32_t>(rows.size()), &source);
+bool Save(const std::string& list, const LineArray& rows) {
+  return SaveListFile(list, rows, static_cast<int32_t>(rows.size()));
 }
 
 }  // namespace
@@ -23,9 +23,8 @@ int main(int argc, char** argv) {
   if (rowsA.empty() || rowsB.empty() || rowsA == rowsB) return 3;
   bool ready = false;
   for (;;) {
-    ListSource source;
-    const LineArray now = LoadListFile(list, &source);
-    if (!Save(list, now == rowsA ? rowsB : rowsA, source)) return 4;
+    const LineArray now = LoadListFile(list);
+    if (!Save(list, now == rowsA ? rowsB : rowsA)) return 4;
     if (!ready) {
       platform::File flag;
       if (!flag.Open(argv[4], platform::OpenMode::WriteCreateAlways)) return 5;

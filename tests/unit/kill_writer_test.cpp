@@ -96,7 +96,7 @@ TEST_F(KilledWriterTest, ListIsAlwaysOneWholeVersion) {
     ASSERT_TRUE(source.loaded) << "round " << round;
     ASSERT_EQ(loaded, now == bytesA ? rowsA : rowsB) << "round " << round;
     const LineArray& other = now == bytesA ? rowsB : rowsA;
-    ASSERT_TRUE(SaveListFile(list(), other, static_cast<int32_t>(other.size()), &source))
+    ASSERT_TRUE(SaveListFile(list(), other, static_cast<int32_t>(other.size())))
         << "round " << round;
     ASSERT_EQ(ReadBytes(list()), now == bytesA ? bytesB : bytesA) << "round " << round;
     ASSERT_FALSE(FileExists(temporary())) << "round " << round;

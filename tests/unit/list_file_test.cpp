@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/list_file.h"
+#include "common/list_merge.h"
+#include "platform/platform.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -68,17 +70,16 @@ TEST_F(ListFileTest, MissingFileLoadsEmptyAndIsCreated) {
   EXPECT_EQ(ReadBytes(list()), "");
   EXPECT_TRUE(source.loaded);
   EXPECT_FALSE(source.holdsNul);
-  EXPECT_EQ(source.size, 0);
+  EXPECT_TRUE(source.rowHashes.empty());
 }
 
-TEST_F(ListFileTest, LoadRecordsSizeAndDigest) {
-  const std::string bytes = "a\r\nb\r\n";
-  ASSERT_TRUE(WriteBytes(list(), bytes));
+TEST_F(ListFileTest, LoadRecordsAHashPerRow) {
+  ASSERT_TRUE(WriteBytes(list(), "a\r\nb\r\na"));
   ListSource source;
-  EXPECT_EQ(LoadListFile(list(), &source), (Rows{"a", "b"}));
+  EXPECT_EQ(LoadListFile(list(), &source), (Rows{"a", "b", "a"}));
   EXPECT_TRUE(source.loaded);
-  EXPECT_EQ(source.size, 6);
-  EXPECT_EQ(source.digest, DigestOf(bytes.data(), 6));
+  EXPECT_EQ(source.rowHashes, (std::vector<uint64_t>{RowHash("a"), RowHash("b"), RowHash("a")}));
+  EXPECT_NE(RowHash("a"), RowHash("b"));
 }
 
 struct RoundTrip {
@@ -117,17 +118,33 @@ TEST_F(ListFileTest, SaveWritesOnlyTheCountedRows) {
   EXPECT_EQ(ReadBytes(list()), "");
 }
 
-TEST_F(ListFileTest, StaleTemporaryFileIsReplaced) {
-  ASSERT_TRUE(WriteBytes(list(), "a\r\n"));
+TEST_F(ListFileTest, StaleTemporaryFilesAreRemoved) {
+  ASSERT_TRUE(WriteBytes(list(), "a\r\nb\r\n"));
   ASSERT_TRUE(WriteBytes(list() + ".zelvo-new", "left by a crash, much longer than the rows\r\n"));
+  ASSERT_TRUE(WriteBytes(list() + ".zelvo-new3", "left by another crash\r\n"));
   ListSource source;
-  const LineArray lines = LoadListFile(list(), &source);
+  LoadListFile(list(), &source);
   ASSERT_TRUE(SaveListFile(list(), {"b"}, 1, &source));
   EXPECT_EQ(ReadBytes(list()), "b\r\n");
   EXPECT_FALSE(FileExists(list() + ".zelvo-new"));
+  EXPECT_FALSE(FileExists(list() + ".zelvo-new3"));
 }
 
-struct TailCase {
+TEST_F(ListFileTest, TemporaryNamesTakenByFoldersAreSkipped) {
+  ASSERT_TRUE(WriteBytes(list(), "a\r\nb\r\n"));
+  ASSERT_TRUE(testsupport::MakeFolder(list() + ".zelvo-new"));
+  ASSERT_TRUE(testsupport::MakeFolder(list() + ".zelvo-new1"));
+  ListSource source;
+  LoadListFile(list(), &source);
+  EXPECT_TRUE(SaveListFile(list(), {"b"}, 1, &source));
+  EXPECT_EQ(ReadBytes(list()), "b\r\n");
+  EXPECT_TRUE(platform::IsFolder(list() + ".zelvo-new")) << "a folder is never removed";
+  EXPECT_FALSE(FileExists(list() + ".zelvo-new2"));
+}
+
+// The file as the picker loaded it, the file as it is at write-back, the rows
+// the table still holds, and what the file must hold afterwards.
+struct MergeCase {
   const char* name;
   std::string loaded;
   std::string nowInFile;
@@ -136,20 +153,42 @@ struct TailCase {
   std::string expected;
 };
 
-TEST_F(ListFileTest, AppendedTailsAreKept) {
-  const TailCase cases[] = {
-      {"unchanged file", "a\r\nb\r\n", "a\r\nb\r\n", {"b"}, true, "b\r\n"},
-      {"one appended row", "a\r\nb\r\n", "a\r\nb\r\nx\r\n", {"b"}, true, "b\r\nx\r\n"},
-      {"two appended rows, LF", "a\n", "a\nx\ny", {"a"}, true, "a\r\nx\r\ny\r\n"},
-      {"appended to a file without final line end", "a", "ax\r\n", {"a"}, true, "a\r\nx\r\n"},
-      {"appended to an empty file", "", "x\r\n", {}, true, "x\r\n"},
-      {"appended empty row", "a\r\n", "a\r\n\r\n", {"a"}, true, "a\r\n\r\n"},
-      {"file changed otherwise", "a\r\nb\r\n", "a\r\nB\r\nx\r\n", {"a"}, true, "a\r\n"},
-      {"file shortened", "a\r\nb\r\n", "a\r\n", {"b"}, true, "b\r\n"},
-      {"tail holding a NUL byte", "a\r\n", std::string("a\r\nx\0y\r\n", 8), {}, false,
-       std::string("a\r\nx\0y\r\n", 8)},
-  };
-  for (const TailCase& c : cases) {
+const std::string kWithNul("a\r\nx\0y\r\n", 8);
+
+const MergeCase kMergeCases[] = {
+    {"unchanged file", "a\r\nb\r\n", "a\r\nb\r\n", {"b"}, true, "b\r\n"},
+    {"unchanged file, nothing deleted, LF ends", "a\nb", "a\nb", {"a", "b"}, true, "a\r\nb\r\n"},
+    {"one appended row", "a\r\nb\r\n", "a\r\nb\r\nx\r\n", {"b"}, true, "b\r\nx\r\n"},
+    {"two appended rows, LF", "a\n", "a\nx\ny", {"a"}, true, "a\r\nx\r\ny\r\n"},
+    {"appended to a file without final line end", "a", "ax\r\n", {"a"}, true, "ax\r\n"},
+    {"appended to an empty file", "", "x\r\n", {}, true, "x\r\n"},
+    {"appended empty row", "a\r\n", "a\r\n\r\n", {"a"}, true, "a\r\n\r\n"},
+    {"appends and deletions interleaved", "r1\r\nr2\r\nr3\r\nr4\r\n",
+     "r1\r\nr2\r\nx\r\nr3\r\nr4\r\ny\r\n", {"r1", "r3"}, true, "r1\r\nx\r\nr3\r\ny\r\n"},
+    {"another picker deleted a row first", "r1\r\nr2\r\nr3\r\nr4\r\n", "r2\r\nr3\r\nr4\r\nx\r\n",
+     {"r1", "r2", "r4"}, true, "r2\r\nr4\r\nx\r\n"},
+    {"rewritten with LF ends and one more line", "a\r\nb\r\nc\r\n", "a\nb\nc\nnew\n", {"a", "c"},
+     true, "a\r\nc\r\nnew\r\n"},
+    {"truncated and rewritten", "a\r\nb\r\nc\r\n", "x\r\nb\r\n", {"a", "c"}, true, "x\r\n"},
+    {"emptied meanwhile", "a\r\nb\r\n", "", {"a"}, true, ""},
+    {"rows reordered", "a\r\nb\r\nc\r\n", "c\r\nb\r\na\r\n", {"b", "c"}, true, "c\r\nb\r\n"},
+    {"row moved to the end", "a\r\nb\r\nc\r\n", "b\r\nc\r\na\r\n", {"b", "c"}, true, "b\r\nc\r\n"},
+    {"duplicates, the second deleted", "d\r\nx\r\nd\r\ny\r\n", "d\r\nx\r\nd\r\ny\r\n",
+     {"d", "x", "y"}, true, "d\r\nx\r\ny\r\n"},
+    {"duplicates, the first deleted after a shift", "d\r\nx\r\nd\r\n", "new\r\nd\r\nx\r\nd\r\n",
+     {"x", "d"}, true, "new\r\nx\r\nd\r\n"},
+    {"an appended copy of a deleted row stays", "a\r\nb\r\n", "a\r\nb\r\na\r\n", {"b"}, true,
+     "b\r\na\r\n"},
+    {"a deleted row no longer there removes nothing", "a\r\nb\r\n", "b\r\nc\r\n", {"b"}, true,
+     "b\r\nc\r\n"},
+    {"another file altogether", "a\r\nb\r\n", "p\nq\nr\ns\nt\n", {"b"}, true,
+     "p\r\nq\r\nr\r\ns\r\nt\r\n"},
+    {"a NUL in the current file", "a\r\n", kWithNul, {}, false, kWithNul},
+    {"a joining CR in the current file", "a\r\nb\r\n", "a\r\nb\rc\r\n", {"b"}, false, "a\r\nb\rc\r\n"},
+};
+
+TEST_F(ListFileTest, WriteBackRemovesExactlyTheDeletedRowsFromTheFileAsItIsNow) {
+  for (const MergeCase& c : kMergeCases) {
     ASSERT_TRUE(WriteBytes(list(), c.loaded));
     ListSource source;
     LoadListFile(list(), &source);
@@ -160,14 +199,27 @@ TEST_F(ListFileTest, AppendedTailsAreKept) {
   }
 }
 
-TEST_F(ListFileTest, FileDeletedMeanwhileIsWrittenAnew) {
-  ASSERT_TRUE(WriteBytes(list(), "a\r\n"));
+TEST_F(ListFileTest, TwoTablesOfOneFileWrittenInTurn) {
+  ASSERT_TRUE(WriteBytes(list(), "r1\r\nr2\r\nr3\r\nr4\r\n"));
+  ListSource first;
+  ListSource second;
+  LoadListFile(list(), &first);
+  LoadListFile(list(), &second);
+  ASSERT_TRUE(AppendListLine(list(), "x"));
+  EXPECT_TRUE(SaveListFile(list(), {"r2", "r3", "r4"}, 3, &first));
+  ASSERT_TRUE(AppendListLine(list(), "y"));
+  EXPECT_TRUE(SaveListFile(list(), {"r1", "r2", "r4"}, 3, &second));
+  EXPECT_EQ(ReadBytes(list()), "r2\r\nr4\r\nx\r\ny\r\n");
+}
+
+TEST_F(ListFileTest, FileDeletedMeanwhileKeepsWhatWasAppendedSince) {
+  ASSERT_TRUE(WriteBytes(list(), "a\r\nb\r\n"));
   ListSource source;
   LoadListFile(list(), &source);
-  ASSERT_TRUE(testsupport::FileExists(list()));
   std::remove(list().c_str());
+  ASSERT_TRUE(AppendListLine(list(), "new"));
   EXPECT_TRUE(SaveListFile(list(), {"a"}, 1, &source));
-  EXPECT_EQ(ReadBytes(list()), "a\r\n");
+  EXPECT_EQ(ReadBytes(list()), "new\r\n");
 }
 
 TEST_F(ListFileTest, NulByteCutsTheTextAndBlocksTheWriteBack) {

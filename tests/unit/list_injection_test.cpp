@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ struct Injection {
   Fault fault = Fault::Fail;
   bool removesFail = false;
   bool truncatesFail = false;
+  // Every open of a temporary file fails, as in a folder where no file may be made.
+  bool temporariesRefused = false;
   std::array<int, kCallKinds> seen{};
   bool injected = false;
   bool diskFull = false;
@@ -110,6 +113,9 @@ int __wrap_open(const char* path, int flags, ...) {
     va_start(arguments, flags);
     mode = static_cast<mode_t>(va_arg(arguments, int));
     va_end(arguments);
+  }
+  if (injection.armed && injection.temporariesRefused && std::strstr(path, ".zelvo-new") != nullptr) {
+    return Failing(EACCES);
   }
   if (Hit(Call::Open)) return Failing(EIO);
   return __real_open(path, flags, mode);
@@ -166,12 +172,13 @@ using Rows = std::vector<std::string>;
 // Arms the wrappers for one operation; disarms them however the scope ends.
 class Armed {
  public:
-  Armed(Call call, int at, Fault fault, bool removesFail = false) {
+  Armed(Call call, int at, Fault fault, bool removesFail = false, bool temporariesRefused = false) {
     injection = Injection{};
     injection.call = call;
     injection.at = at;
     injection.fault = fault;
     injection.removesFail = removesFail;
+    injection.temporariesRefused = temporariesRefused;
     injection.armed = true;
   }
   ~Armed() { injection.armed = false; }
@@ -305,7 +312,11 @@ TEST_F(ListInjectionTest, SaveFailingAtEveryStepKeepsTheListWhole) {
         ++injected;
         const bool committed = injection.injectedAfterReplace;
         const bool harmless = plan.call == Call::Remove || plan.fault == Fault::Short;
-        if (committed || harmless) {
+        if (plan.call == Call::Open) {
+          // The lock file or one temporary name may fail: the write-back goes on without
+          // it; the list itself failing to open stops it.
+          EXPECT_TRUE(ListIs(saved ? std::optional<std::string>(c.after) : Untouched(c))) << what;
+        } else if (committed || harmless) {
           EXPECT_TRUE(saved) << what;
           EXPECT_TRUE(ListIs(c.after)) << what;
         } else {
@@ -320,10 +331,40 @@ TEST_F(ListInjectionTest, SaveFailingAtEveryStepKeepsTheListWhole) {
         EXPECT_TRUE(ListIs(c.after)) << what << ", then again";
         EXPECT_FALSE(FileExists(temporary())) << what << ", then again";
       }
-      // Each write-back removes a stale temporary, opens and truncates, writes (unless
-      // it has no bytes), syncs and renames.
-      const bool reached = (plan.call == Call::Write && c.after.empty()) || injected > 0;
+      // Each write-back opens, writes (unless it has no bytes), syncs and renames;
+      // it truncates and removes only in place or with a stale temporary.
+      const bool optional = plan.call == Call::Truncate || plan.call == Call::Remove;
+      const bool reached = optional || (plan.call == Call::Write && c.after.empty()) || injected > 0;
       EXPECT_TRUE(reached) << c.name << ": no " << NameOf(plan.call) << " was reached";
+    }
+  }
+}
+
+// Where no temporary file can be made the list is rewritten in place: a failure
+// at any step of that puts the old bytes back.
+TEST_F(ListInjectionTest, InPlaceRewriteFailingAtEveryStepPutsTheOldBytesBack) {
+  const Plan plans[] = {{Call::Write, Fault::Fail}, {Call::Write, Fault::Short},
+                        {Call::Flush, Fault::Fail}, {Call::Truncate, Fault::Fail}};
+  for (const SaveCase& c : SaveCases()) {
+    if (!c.before) continue;
+    for (const Plan& plan : plans) {
+      for (int at = 1;; ++at) {
+        ASSERT_LT(at, 1000) << c.name << ": " << Described(plan, at) << " never ends";
+        const ListSource source = Prepare(c);
+        bool saved = false;
+        {
+          Armed armed(plan.call, at, plan.fault, false, true);
+          saved = Save(c, source);
+        }
+        const std::string what = std::string(c.name) + ", in place: " + Described(plan, at);
+        EXPECT_FALSE(FileExists(temporary())) << what;
+        if (!injection.injected) {
+          EXPECT_TRUE(saved) << what;
+          EXPECT_TRUE(ListIs(c.after)) << what;
+          break;
+        }
+        EXPECT_TRUE(ListIs(saved ? std::optional<std::string>(c.after) : Untouched(c))) << what;
+      }
     }
   }
 }
@@ -477,7 +518,9 @@ TEST_F(ListInjectionTest, AppendFailingAtEveryStepAddsAWholeLineOrNothing) {
           EXPECT_TRUE(appended) << what;
           break;
         }
-        EXPECT_EQ(appended, plan.fault == Fault::Short) << what;
+        // The first open is the lock's: the append goes on without it.
+        const bool lockOnly = plan.call == Call::Open && at == 1;
+        EXPECT_EQ(appended, plan.fault == Fault::Short || lockOnly) << what;
       }
     }
   }

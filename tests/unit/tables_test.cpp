@@ -11,6 +11,7 @@
 
 namespace {
 
+using testsupport::FileExists;
 using testsupport::ReadBytes;
 using testsupport::TempDirTest;
 using testsupport::WriteBytes;
@@ -169,13 +170,29 @@ TEST_F(WriteBackTest, RemovingTheOnlyRowLeavesAnEmptyFile) {
 
 TEST_F(WriteBackTest, PathsChangedWhileRunningDecideWhereTablesGo) {
   PointSettingsAt(PathOf("bookmarks.txt"), PathOf("keywords.txt"));
-  EntryTable entries = EntriesOf("a\r\n");
+  EntryTable entries = EntriesOf("a\r\nb\r\n");
   KeywordTable keywords = KeywordsOf("k\r\n");
+  RemoveRow(entries, 0);
+  ASSERT_TRUE(WriteBytes(PathOf("other-bookmarks.txt"), "p\na\nq\n"));
   PointSettingsAt(PathOf("other-bookmarks.txt"), PathOf("other-keywords.txt"));
   WriteBackLists(entries, keywords);
-  EXPECT_EQ(ReadBytes(PathOf("other-bookmarks.txt")), "a\r\n");
-  EXPECT_EQ(ReadBytes(PathOf("other-keywords.txt")), "k\r\n");
-  EXPECT_EQ(ReadBytes(PathOf("bookmarks.txt")), "a\r\n");
+  EXPECT_EQ(ReadBytes(PathOf("other-bookmarks.txt")), "p\r\nq\r\n") << "its own rows stay";
+  EXPECT_FALSE(FileExists(PathOf("other-keywords.txt"))) << "nothing to write, nothing made";
+  EXPECT_EQ(ReadBytes(PathOf("bookmarks.txt")), "a\r\nb\r\n");
+}
+
+TEST_F(WriteBackTest, OneFileAsBothListsLosesBothDeletionsAndNoAppend) {
+  PointSettingsAt(PathOf("both.txt"), PathOf("both.txt"));
+  ASSERT_TRUE(WriteBytes(PathOf("both.txt"), "a\r\nb\r\nc\r\n"));
+  EntryTable entries;
+  BuildEntryTable(entries, PathOf("both.txt"));
+  KeywordTable keywords;
+  BuildKeywordTable(keywords, PathOf("both.txt"));
+  RemoveRow(entries, 0);
+  RemoveRow(keywords, 2);
+  ASSERT_TRUE(AppendListLine(PathOf("both.txt"), "new"));
+  WriteBackLists(entries, keywords);
+  EXPECT_EQ(ReadBytes(PathOf("both.txt")), "b\r\nnew\r\n");
 }
 
 TEST_F(WriteBackTest, RowsAppendedWhileRunningSurvive) {
