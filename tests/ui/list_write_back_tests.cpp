@@ -1,8 +1,12 @@
 // The lists as the real picker writes them back: long list paths, a folder where
 // the temporary file would go, CR bytes that would join rows, a dictionary that
 // cannot be read, and other programs changing a list while the picker is open.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/ui/picker_fixture.h"
 #include "tests/ui/sample_lists.h"
@@ -228,6 +232,77 @@ TEST_F(WriteBackTest, PathChangedWhileOpenKeepsTheOtherFilesRows) {
   CloseWithEscape();
   EXPECT_EQ(ReadBytes(PathIn("other.txt")), ListBytes({"C:\\o1", "C:\\o2", "C:\\o3", "C:\\o4"}));
   EXPECT_EQ(ReadBytes(bookmarkFile()), ListBytes(kR)) << "the file it was loaded from is left alone";
+}
+
+// Appender processes (the real ZelvoInsertMark) add lines while pickers open,
+// delete their first row and close, again and again, for a bounded time.
+TEST_F(WriteBackTest, AppendsRacingPickerClosesAreNeverLost) {
+  constexpr int kSeeds = 200;
+  constexpr int kAppenderSlots = 3;
+  constexpr int kAppendsWanted = 600;
+  constexpr DWORD kLongestRunMs = 90000;
+  Rows seeds;
+  for (int i = 0; i < kSeeds; ++i) seeds.push_back("C:\\seed\\" + std::to_string(i));
+  WriteBookmarks(ListBytes(seeds));
+  ASSERT_TRUE(WriteBytes(PathIn("zelvobookmark.ini"), settings.Text()));
+  const HostWindow host(kDefaultHostRect);
+  std::vector<std::unique_ptr<ChildProcess>> appenders(kAppenderSlots);
+  int started = 0;
+  int closes = 0;
+  // Keeps every slot busy with one more append, as long as appends are wanted.
+  const auto refill = [&] {
+    for (auto& slot : appenders) {
+      if (slot && slot->running()) continue;
+      if (slot) {
+        EXPECT_EQ(slot->WaitForExit(1000), std::optional<DWORD>(0));
+      }
+      slot.reset();
+      if (started == kAppendsWanted) continue;
+      slot = std::make_unique<ChildProcess>();
+      const std::string line = "C:\\appended\\" + std::to_string(started++);
+      ASSERT_TRUE(slot->Start("\"" + ProgramPath("ZelvoInsertMark.exe") + "\" " + line, directory()));
+    }
+  };
+  const DWORD start = GetTickCount();
+  while ((started < kAppendsWanted || closes < 3) && GetTickCount() - start < kLongestRunMs) {
+    ASSERT_NO_FATAL_FAILURE(refill());
+    ChildProcess picker;
+    const HWND list = StartSecondPicker(picker);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NO_FATAL_FAILURE(refill());
+    SendKeyDown(list, VK_DELETE);
+    SendKeyDown(list, VK_ESCAPE);
+    ASSERT_EQ(picker.WaitForExit(30000), std::optional<DWORD>(0));
+    ++closes;
+  }
+  for (auto& slot : appenders) {
+    if (slot) {
+      EXPECT_EQ(slot->WaitForExit(30000), std::optional<DWORD>(0));
+    }
+  }
+  const Rows after = [&] {
+    Rows rows;
+    const std::string bytes = ReadBytes(bookmarkFile());
+    size_t from = 0;
+    for (size_t end; (end = bytes.find("\r\n", from)) != std::string::npos; from = end + 2) {
+      rows.push_back(bytes.substr(from, end - from));
+    }
+    return rows;
+  }();
+  int lost = 0;
+  for (int i = 0; i < started; ++i) {
+    const std::string line = "C:\\appended\\" + std::to_string(i);
+    const auto copies = std::count(after.begin(), after.end(), line);
+    EXPECT_LE(copies, 1) << line;
+    if (copies == 0) ++lost;
+  }
+  // Each close deleted the first row, always a seed row while seeds remain.
+  const Rows seedsLeft(seeds.begin() + std::min(closes, kSeeds), seeds.end());
+  const Rows seedRows(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(std::min(after.size(), seedsLeft.size())));
+  std::printf("lines appended %d, closes %d, lines lost %d\n", started, closes, lost);
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(seedRows, seedsLeft) << "every deletion applied, no other seed row lost";
+  EXPECT_EQ(after.size(), seedsLeft.size() + static_cast<size_t>(started - lost));
 }
 
 }  // namespace
