@@ -158,13 +158,7 @@ uint32_t File::LinkCount() const {
 }
 
 bool File::TruncateTo(int64_t size) {
-  if (!IsOpen() || size < 0) return false;
-  LONG high = static_cast<LONG>(size >> 32);
-  SetLastError(NO_ERROR);
-  const DWORD low = SetFilePointer(AsHandle(handle_), static_cast<LONG>(size & 0xffffffff), &high,
-                                   FILE_BEGIN);
-  if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return false;
-  return SetEndOfFile(AsHandle(handle_)) != 0;
+  return SeekTo(size) && SetEndOfFile(AsHandle(handle_)) != 0;
 }
 
 bool File::Flush() { return IsOpen() && FlushFileBuffers(AsHandle(handle_)) != 0; }
