@@ -14,6 +14,8 @@ namespace {
 
 constexpr DWORD kLargestChunk = 1u << 30;
 constexpr DWORD kListLockWaitMs = 10000;
+constexpr DWORD kResolveRetryMs = 10;
+constexpr DWORD kResolveRetryTotalMs = 2000;
 // The ANSI file calls take at most MAX_PATH - 1 bytes; a longer path (a list's
 // temporary file beside a list of 251 to 259 bytes) goes through the wide calls.
 constexpr size_t kLongestAnsiPath = MAX_PATH - 1;
@@ -240,9 +242,18 @@ std::string WithoutLongPrefix(const std::string& path) {
 std::string ResolvedPath(const std::string& path) {
   if (path.empty()) return path;
   const std::string full = FullPathOf(path);
-  // No access and every sharing: resolving the name disturbs no one holding the file.
-  HANDLE handle = CreateFileOf(full, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               OPEN_EXISTING);
+  // No access and every sharing disturbs no one; yet an open without sharing by
+  // another program refuses even this one until it lets go.
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (DWORD waited = 0;; waited += kResolveRetryMs) {
+    handle = CreateFileOf(full, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          OPEN_EXISTING);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
+        waited >= kResolveRetryTotalMs) {
+      break;
+    }
+    Sleep(kResolveRetryMs);
+  }
   if (handle == INVALID_HANDLE_VALUE) return full;
   std::vector<char> final(kLongestFullPath, '\0');
   const DWORD length = GetFinalPathNameByHandleA(handle, final.data(), kLongestFullPath,
