@@ -77,6 +77,20 @@ TEST_F(WriteBackTest, FolderWhereTheTemporaryFileWouldGo) {
   EXPECT_NE(GetFileAttributesA(blocker.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u) << "the folder stays";
 }
 
+TEST_F(WriteBackTest, ReplacedListKeepsItsAttributes) {
+  WriteBookmarks(ListBytes(kBookmarks));
+  constexpr DWORD kMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+  ASSERT_TRUE(SetFileAttributesA(bookmarkFile().c_str(), kMarks));
+  if ((GetFileAttributesA(bookmarkFile().c_str()) & kMarks) != kMarks) {
+    GTEST_SKIP() << "this filesystem keeps no DOS attributes";
+  }
+  ASSERT_NO_FATAL_FAILURE(StartAndWaitForWindows());
+  DeleteRow(windows_.list, 0);
+  CloseWithEscape();
+  EXPECT_EQ(ReadBytes(bookmarkFile()), ListBytes(Rows(kBookmarks.begin() + 1, kBookmarks.end())));
+  EXPECT_EQ(GetFileAttributesA(bookmarkFile().c_str()) & kMarks, kMarks);
+}
+
 struct CrCase {
   const char* name;
   std::string bytes;
