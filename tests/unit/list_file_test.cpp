@@ -279,4 +279,15 @@ TEST_F(ListFileTest, ManyRowsRoundTripBeyondOneWriteChunk) {
   EXPECT_EQ(LoadListFile(list(), &source), rows);
 }
 
+// One lock per list whatever the case of its name; a trail byte that has the
+// value of a letter belongs to its character and is never folded.
+TEST_F(ListFileTest, LockNameFoldsCaseOutsideDoubleByteCharacters) {
+  EXPECT_EQ(platform::ListLockName(PathOf("List.txt")), platform::ListLockName(PathOf("list.TXT")));
+  EXPECT_NE(platform::ListLockName(PathOf("a.txt")), platform::ListLockName(PathOf("b.txt")));
+  EXPECT_NE(platform::ListLockName(PathOf("\x83\x41.txt")),   // ア
+            platform::ListLockName(PathOf("\x83\x61.txt")));  // ヂ
+  const platform::ListLock lock(list());
+  EXPECT_TRUE(lock.held());
+}
+
 }  // namespace
