@@ -10,7 +10,7 @@ namespace {
 
 constexpr size_t kUnmatched = static_cast<size_t>(-1);
 // Above this many cells the middle of the diff is aligned greedily instead.
-constexpr size_t kLargestDiffTable = size_t{1} << 22;
+constexpr uint64_t kLargestDiffTable = uint64_t{1} << 22;
 
 // matchOf[i]: the current row that loaded row i is aligned with, or kUnmatched.
 using Alignment = std::vector<size_t>;
@@ -77,7 +77,8 @@ Alignment Align(const RowHashes& loaded, const RowHashes& current) {
          loaded[r.loadedEnd - 1] == current[r.currentEnd - 1]) {
     matchOf[--r.loadedEnd] = --r.currentEnd;
   }
-  const size_t cells = (r.loadedEnd - r.loadedBegin) * (r.currentEnd - r.currentBegin);
+  // In 64 bits: two middles of a million rows overflow a 32-bit size.
+  const uint64_t cells = uint64_t{r.loadedEnd - r.loadedBegin} * (r.currentEnd - r.currentBegin);
   if (cells == 0) return matchOf;
   if (cells <= kLargestDiffTable) {
     AlignByTable(loaded, current, r, matchOf);

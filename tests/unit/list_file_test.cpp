@@ -1,6 +1,7 @@
 // Line splitting, loading, the write-back with its merge of appended tails, the append.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -277,6 +278,30 @@ TEST_F(ListFileTest, ManyRowsRoundTripBeyondOneWriteChunk) {
   ASSERT_TRUE(SaveListFile(list(), rows, static_cast<int32_t>(rows.size())));
   ListSource source;
   EXPECT_EQ(LoadListFile(list(), &source), rows);
+}
+
+// Too large a middle for the exact table: the greedy alignment and the search
+// for moved rows must still take out exactly the deleted rows.
+TEST(RowsToKeep, LargeReorderedFileLosesExactlyTheDeletedRows) {
+  constexpr size_t kRows = 4000;
+  RowHashes loaded;
+  for (size_t i = 0; i < kRows; ++i) loaded.push_back(RowHash("row " + std::to_string(i)));
+  std::vector<bool> deleted(kRows, false);
+  for (size_t i = 7; i < kRows; i += 397) deleted[i] = true;
+  // Every row moved: the odd rows first, then the even ones, then a new row.
+  RowHashes current;
+  for (size_t i = 1; i < kRows; i += 2) current.push_back(loaded[i]);
+  for (size_t i = 0; i < kRows; i += 2) current.push_back(loaded[i]);
+  current.push_back(RowHash("appended"));
+  const std::vector<bool> keep = RowsToKeep(loaded, deleted, current);
+  size_t removed = 0;
+  for (size_t j = 0; j < current.size(); ++j) {
+    const auto at = std::find(loaded.begin(), loaded.end(), current[j]);
+    const bool wasDeleted = at != loaded.end() && deleted[static_cast<size_t>(at - loaded.begin())];
+    EXPECT_EQ(keep[j], !wasDeleted) << "current row " << j;
+    if (!keep[j]) ++removed;
+  }
+  EXPECT_EQ(removed, static_cast<size_t>(std::count(deleted.begin(), deleted.end(), true)));
 }
 
 // One lock per list whatever the case of its name; a trail byte that has the
