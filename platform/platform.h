@@ -66,6 +66,8 @@ bool ReplaceFile(const std::string& source, const std::string& target);
 
 // Run-time library loading by path.
 void* LoadLibraryFile(const std::string& path);
+// Why the last LoadLibraryFile on this thread failed, in the system's own words.
+std::string LibraryLoadError();
 void* LibrarySymbol(void* library, const char* name);
 void FreeLibraryFile(void* library);
 
