@@ -88,7 +88,7 @@ bool ReportRowsAndLineEnds(Report& report, const char* key, const std::string& p
   if (source.holdsNul) {
     report.Line(Verdict::Problem, key,
                 "a NUL byte at byte " + std::to_string(nul) + ": the picker shows only the " +
-                    Count(CountLines(bytes.c_str()), "rows") + " before it, and " + kNeverWrittenBack);
+                    Count(CountLines(bytes.c_str()), "rows") + " before it; " + kNeverWrittenBack);
   }
   const size_t joiningCr = FirstJoiningCr(bytes);
   if (source.holdsJoiningCr) {
@@ -122,9 +122,11 @@ void ReportEncoding(Report& report, const char* key, const std::string& bytes) {
       break;
     case TextKind::LikelyUtf8:
       report.Line(Verdict::Problem, key,
-                  "bytes from byte " + at + " are valid UTF-8 and not valid Shift_JIS: most likely "
-                  "saved as UTF-8, so Japanese names show as mojibake and match nothing; " +
-                      kSaveAsSjis);
+                  "bytes from byte " + at + " are valid UTF-8 and " +
+                      (finding.validShiftJis ? "read as other characters in Shift_JIS"
+                                             : "not valid Shift_JIS") +
+                      ": most likely saved as UTF-8, so Japanese names show as mojibake and match "
+                      "nothing; " + kSaveAsSjis);
       break;
     case TextKind::NotShiftJis:
       report.Line(Verdict::Warning, key,

@@ -52,17 +52,21 @@ size_t Utf8SequenceAt(const std::string& text, size_t i) {
   return length;
 }
 
-bool IsUtf8(const std::string& text) {
+// Offset of the first multi-byte character when the whole text is valid UTF-8 and holds
+// one, else npos.
+size_t FirstUtf8Character(const std::string& text) {
+  size_t first = std::string::npos;
   for (size_t i = 0; i < text.size();) {
     if (ByteAt(text, i) < 0x80) {
       ++i;
       continue;
     }
     const size_t length = Utf8SequenceAt(text, i);
-    if (length == 0) return false;
+    if (length == 0) return std::string::npos;
+    if (first == std::string::npos) first = i;
     i += length;
   }
-  return true;
+  return first;
 }
 
 bool HasHighByte(const std::string& text) {
@@ -86,12 +90,17 @@ TextFinding ClassifyText(const std::string& bytes) {
   }
   const std::string text = bytes.substr(0, bytes.find('\0'));
   const size_t foreign = FirstNonSjisByte(text);
-  if (foreign == std::string::npos) {
+  finding.validShiftJis = foreign == std::string::npos;
+  const size_t utf8 = FirstUtf8Character(text);
+  if (utf8 != std::string::npos) {
+    finding.kind = TextKind::LikelyUtf8;
+    finding.firstForeignByte = utf8;
+  } else if (!finding.validShiftJis) {
+    finding.kind = TextKind::NotShiftJis;
+    finding.firstForeignByte = foreign;
+  } else {
     finding.kind = HasHighByte(text) ? TextKind::ShiftJis : TextKind::Ascii;
-    return finding;
   }
-  finding.firstForeignByte = foreign;
-  finding.kind = IsUtf8(text) ? TextKind::LikelyUtf8 : TextKind::NotShiftJis;
   return finding;
 }
 

@@ -10,13 +10,17 @@ enum class TextKind {
   ShiftJis,
   Utf8Bom,      // EF BB BF first
   Utf16Bom,     // FF FE or FE FF first
-  LikelyUtf8,   // valid UTF-8 with multi-byte characters, not valid Shift_JIS
-  NotShiftJis,  // neither
+  // Valid UTF-8 with multi-byte characters. Shift_JIS text almost never is: its common
+  // lead bytes 0x81-0x9F cannot start a UTF-8 character.
+  LikelyUtf8,
+  NotShiftJis,  // neither Shift_JIS nor UTF-8
 };
 
 struct TextFinding {
   TextKind kind = TextKind::Ascii;
-  size_t firstForeignByte = 0;  // where Shift_JIS reading fails, for the last two kinds
+  // LikelyUtf8: the first multi-byte character; NotShiftJis: where Shift_JIS reading fails.
+  size_t firstForeignByte = 0;
+  bool validShiftJis = true;
 };
 
 // Looks only at the bytes before the first NUL, as the loader does; the marks at the start
