@@ -53,7 +53,8 @@ void ReportHostProgram(Report& report) {
   const std::string found = FoundProgram(path);
   if (found.empty()) {
     report.Line(Verdict::Problem, "zelvoPath",
-                path + " (" + FullPath(path) + ") is not found: Enter would start nothing");
+                path + " (" + FullPath(path) + ") is not found: Enter would start nothing, and the "
+                "picker would stay open");
     return;
   }
   report.Line(Verdict::Ok, "zelvoPath", found + " is found");
