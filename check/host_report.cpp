@@ -53,7 +53,7 @@ void ReportHostProgram(Report& report) {
   const std::string found = FoundProgram(path);
   if (found.empty()) {
     report.Line(Verdict::Problem, "zelvoPath",
-                path + " (" + FullPath(path) + ") is not found: Enter would start nothing, and the "
+                DescribedPath(path) + " is not found: Enter would start nothing, and the "
                 "picker would stay open");
     return;
   }

@@ -35,7 +35,7 @@ bool ReportLoad(Report& report, const char* key, const std::string& path,
   }
   if (!library.loaded()) {
     report.Line(Verdict::Problem, key,
-                path + " (" + FullPath(path) + ") does not load: " + library.loadError() +
+                DescribedLibraryPath(path) + " does not load: " + library.loadError() +
                     "; the picker ends at once, showing nothing");
     return false;
   }
@@ -77,8 +77,7 @@ bool ReportRegexLibrary(Report& report, const ProbedLibrary& library) {
 // The dictionary file itself; C/Migemo reads a missing, empty or folder path as no words.
 bool ReportDictionaryFile(Report& report, const std::string& dictionary) {
   const std::string full = FullPath(dictionary);
-  std::string where = dictionary;
-  if (IsRelative(dictionary)) where += " (relative to the working folder: " + full + ")";
+  const std::string where = DescribedPath(dictionary);
   if (dictionary.empty()) {
     report.Line(Verdict::Problem, "migemoDict", "empty: the picker ends at once, showing nothing");
     return false;

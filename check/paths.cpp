@@ -40,6 +40,17 @@ bool IsRelative(const std::string& path) {
   return path.empty() || (path[0] != '\\' && path[0] != '/');
 }
 
+std::string DescribedPath(const std::string& path) {
+  if (!IsRelative(path)) return path;
+  return path + " (relative to the working folder: " + FullPath(path) + ")";
+}
+
+std::string DescribedLibraryPath(const std::string& path) {
+  if (!IsRelative(path)) return path;
+  return path + " (looked for beside the program, in the system folders and in the working "
+                "folder)";
+}
+
 bool FolderIsWritable(const std::string& folder) {
   char made[MAX_PATH + 16] = {};
   // GetTempFileNameA creates the file it names, so success alone proves the folder takes one.

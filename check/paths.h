@@ -9,6 +9,10 @@ std::string FullPath(const std::string& path);
 std::string FolderOf(const std::string& fullPath);
 bool IsFolder(const std::string& path);
 bool IsRelative(const std::string& path);
+// `path`, and when it is relative, what it names from the working folder.
+std::string DescribedPath(const std::string& path);
+// A library path, and for a relative one where Windows looks for it.
+std::string DescribedLibraryPath(const std::string& path);
 // Whether a file can be made in `folder`: one is made and removed at once.
 bool FolderIsWritable(const std::string& folder);
 // The file a loaded library came from (it may have been found on the search path).

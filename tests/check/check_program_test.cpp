@@ -93,7 +93,10 @@ const CheckSetUp kSetUps[] = {
     {"lists not made yet", {}, {}, 0, "ok       bookmarkPath: "},
     {"no settings file", {}, kGoodLists, 1, "PROBLEM  settings: ", true, false},
     {"wrong bregexpDll", {{"bregexpDll", "C:\\nowhere\\bregexp.dll"}}, kGoodLists, 1,
-     "PROBLEM  bregexpDll: C:\\nowhere\\bregexp.dll (C:\\nowhere\\bregexp.dll) does not load: "},
+     "PROBLEM  bregexpDll: C:\\nowhere\\bregexp.dll does not load: "},
+    {"bregexpDll a bare name found nowhere", {{"bregexpDll", "bregexp.dll"}}, kGoodLists, 1,
+     "PROBLEM  bregexpDll: bregexp.dll (looked for beside the program, in the system folders and in "
+     "the working folder) does not load: "},
     {"bregexpDll names another library", {{"bregexpDll", ProgramPath("migemo.dll")}}, kGoodLists, 1,
      "PROBLEM  bregexpDll: lacks BMatch, BRegfree"},
     {"bregexpDll empty", {{"bregexpDll", ""}}, kGoodLists, 1, "PROBLEM  bregexpDll: empty"},
@@ -115,7 +118,10 @@ const CheckSetUp kSetUps[] = {
     {"zelvoPath left commented out", {{"zelvoPath", std::nullopt}}, kGoodLists, 1,
      "PROBLEM  zelvoPath: empty: Enter makes the picker vanish, nothing opens"},
     {"zelvoPath names a missing program", {{"zelvoPath", "C:\\nowhere\\host.exe"}}, kGoodLists, 1,
-     "PROBLEM  zelvoPath: C:\\nowhere\\host.exe (C:\\nowhere\\host.exe) is not found"},
+     "PROBLEM  zelvoPath: C:\\nowhere\\host.exe is not found: Enter would start nothing, and the "
+     "picker would stay open"},
+    {"zelvoPath relative to the working folder", {{"zelvoPath", "host.exe"}}, kGoodLists, 1,
+     "PROBLEM  zelvoPath: host.exe (relative to the working folder: {dir}\\host.exe) is not found"},
     {"ZelvoKeyword without a width", {{"keyEditSizeX", std::nullopt}}, kGoodLists, 1,
      "PROBLEM  keyEditSizeX: -1: ZelvoKeyword's box would have no width"},
     {"ZelvoKeyword without a font size", {{"fontSize", std::nullopt}}, kGoodLists, 1,
