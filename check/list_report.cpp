@@ -186,4 +186,10 @@ void ReportList(Report& report, const ListUse& use) {
 
 void ReportLists(Report& report) {
   for (const ListUse& use : kLists) ReportList(report, use);
+  const std::string bookmarks = FullPath(ReadSetting(keys::kBookmarkPath));
+  if (!bookmarks.empty() && SameFileName(bookmarks, FullPath(ReadSetting(keys::kKeywordPath)))) {
+    report.Line(Verdict::Problem, "lists",
+                "bookmarkPath and keywordPath name the same file: at close the picker writes the "
+                "keywords over the bookmarks");
+  }
 }

@@ -8,6 +8,8 @@ std::string FullPath(const std::string& path);
 // The folder part of a full path, without its last backslash.
 std::string FolderOf(const std::string& fullPath);
 bool IsFolder(const std::string& path);
+// Whether two full paths name one file (Windows file names ignore case).
+bool SameFileName(const std::string& a, const std::string& b);
 bool IsRelative(const std::string& path);
 // `path`, and when it is relative, what it names from the working folder.
 std::string DescribedPath(const std::string& path);

@@ -128,6 +128,8 @@ const CheckSetUp kSetUps[] = {
      "PROBLEM  fontSize: -1 for ZelvoKeyword"},
     {"bookmarkPath in a missing folder", {{"bookmarkPath", "missing\\bookmarks.txt"}}, kGoodLists, 1,
      "PROBLEM  bookmarkPath: the folder {dir}\\missing does not exist"},
+    {"both lists in one file", {{"keywordPath", "BOOKMARKS.TXT"}}, kGoodLists, 1,
+     "PROBLEM  lists: bookmarkPath and keywordPath name the same file"},
     {"bookmarkPath empty", {{"bookmarkPath", ""}}, kGoodLists, 1, "PROBLEM  bookmarkPath: empty"},
     {"bookmarkPath a folder", {{"bookmarkPath", "lists"}}, kGoodLists, 1,
      "PROBLEM  bookmarkPath: {dir}\\lists is a folder", true, true, "", {"lists"}},
