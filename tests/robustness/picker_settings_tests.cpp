@@ -88,7 +88,8 @@ struct StringCase {
 const StringCase kStringCases[] = {
     {"BregexpDll", {"dll_path", "bregexpDll"}, false, false, false},
     {"MigemoDll", {"dll_path", "migemoDll"}, true, false, false},
-    {"MigemoDict", {"migemo_setting", "migemoDict"}, true, true, false},
+    // A dictionary path naming nothing fails the binding, as an empty one does.
+    {"MigemoDict", {"migemo_setting", "migemoDict"}, true, false, false},
     {"BookmarkPath", {"path", "bookmarkPath"}, false, true, false},
     {"KeywordPath", {"path", "keywordPath"}, false, true, false},
     {"ZelvoPath", {"path", "zelvoPath"}, false, true, true},
