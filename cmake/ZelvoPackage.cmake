@@ -1,4 +1,5 @@
-# Script mode (cmake -P): stages one Windows release folder and zips it.
+# Script mode (cmake -P): stages one Windows release folder and zips it. The folder's
+# name carries no version, so that a host's tool paths into it survive an upgrade.
 #   -DOUT=<build>/out -DSOURCE=<source tree> -DSTAGE=<folder to make> -DZIP=<zip file>
 #   -DVERSION=<x.y.z> -DARCH=<x86_64|i686> -DSTRIP=<strip program>
 cmake_minimum_required(VERSION 3.20)
@@ -8,7 +9,8 @@ foreach(required OUT SOURCE STAGE ZIP VERSION ARCH STRIP)
   endif()
 endforeach()
 
-set(programs ZelvoBookMark.exe ZelvoKeyword.exe ZelvoInsertMark.exe zelvo_regex.dll migemo.dll)
+set(programs ZelvoBookMark.exe ZelvoKeyword.exe ZelvoInsertMark.exe ZelvoCheck.exe zelvo_regex.dll
+             migemo.dll)
 
 # Windows editors and the profile functions are at home with CR LF.
 function(copy_text_with_crlf from to)
@@ -32,6 +34,7 @@ endforeach()
 file(COPY ${OUT}/dict DESTINATION ${STAGE})
 copy_text_with_crlf(${SOURCE}/dist/zelvobookmark.ini ${STAGE}/zelvobookmark.ini)
 copy_text_with_crlf(${SOURCE}/dist/INSTALL.txt ${STAGE}/INSTALL.txt)
+copy_text_with_crlf(${SOURCE}/LICENSE ${STAGE}/LICENSE.txt)
 
 # The licences of what travels with our programs: C/Migemo and its dictionary, PCRE2.
 file(GLOB migemo_source LIST_DIRECTORIES true ${SOURCE}/build/sources/cmigemo-*/doc)

@@ -76,8 +76,8 @@ void CheckWriteBack(const std::string& bytes, EntryTable& table, uint8_t choice)
   const bool saved = SaveListFile(path, table.lines, table.liveCount, &table.source);
   std::string after;
   Check(fuzz::ReadWholeFile(path, after), "list file vanished");
-  if (table.source.holdsNul) {
-    Check(!saved && after == bytes, "a list holding a NUL was written back");
+  if (table.source.holdsNul || table.source.holdsJoiningCr) {
+    Check(!saved && after == bytes, "a list holding a NUL or a joining CR was written back");
     return;
   }
   Check(saved, "write-back failed");

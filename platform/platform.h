@@ -101,6 +101,8 @@ std::string ListLockName(const std::string& path);
 
 // Run-time library loading by path.
 void* LoadLibraryFile(const std::string& path);
+// Why the last LoadLibraryFile on this thread failed, in the system's own words.
+std::string LibraryLoadError();
 void* LibrarySymbol(void* library, const char* name);
 void FreeLibraryFile(void* library);
 

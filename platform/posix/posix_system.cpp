@@ -25,6 +25,11 @@ void* LoadLibraryFile(const std::string& path) {
   return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+std::string LibraryLoadError() {
+  const char* text = dlerror();
+  return text != nullptr ? text : "unknown error";
+}
+
 void* LibrarySymbol(void* library, const char* name) {
   if (library == nullptr) return nullptr;
   return dlsym(library, name);

@@ -23,6 +23,7 @@ struct Binary {
 constexpr Binary kBinaries[] = {{"ZelvoBookMark.exe", true},
                                 {"ZelvoKeyword.exe", true},
                                 {"ZelvoInsertMark.exe", true},
+                                {"ZelvoCheck.exe", true},
                                 {"zelvo_regex.dll", false}};
 
 int failures = 0;

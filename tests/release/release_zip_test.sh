@@ -3,7 +3,9 @@
 # INSTALL.txt promises, its binaries need only Windows' own DLLs and carry their
 # version, and under Wine its programs work from there with its own settings file,
 # libraries and dictionary: romaji typed into the picker finds a Japanese name and
-# Enter hands it to the host, ZelvoInsertMark and ZelvoKeyword append their lines.
+# Enter hands it to the host, ZelvoInsertMark and ZelvoKeyword append their lines;
+# its ZelvoCheck passes the zip's own settings once zelvoPath names the host, and
+# fails them before that and on a broken copy.
 # Usage: release_zip_test.sh <build tree> <objdump> <version>
 set -uo pipefail
 tree=$(cd "$1" && pwd)
@@ -22,10 +24,13 @@ fail() { e2e_fail "$@"; }
 zip=$(ls "$tree"/release/zelvo-bookmark-"$version"-*.zip 2>/dev/null | head -n 1)
 [ -f "$zip" ] || fail "no release zip in $tree/release"
 (cd "$work" && cmake -E tar xf "$zip") || fail "could not unpack $zip"
-folder=$(ls -d "$work"/zelvo-bookmark-*)
+folder="$work/ZelvoBookmark"
+[ "$(ls "$work")" = ZelvoBookmark ] || fail "the zip's top folder is not ZelvoBookmark: $(ls "$work")"
 
 expected_files="INSTALL.txt
+LICENSE.txt
 ZelvoBookMark.exe
+ZelvoCheck.exe
 ZelvoInsertMark.exe
 ZelvoKeyword.exe
 dict/han2zen.dat
@@ -55,14 +60,33 @@ done
 
 japanese=$(printf '\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca.txt')  # 検索結果.txt
 e2e_lines "$folder/bookmarks.txt" 'C:\Docs\memo.txt' "C:\\Docs\\$japanese"
-host=$(e2e_win "$out/zelvo_host.exe" | sed 's/[\\&|]/\\&/g')
-sed -i "s|^;zelvoPath=.*|zelvoPath=$host|" "$folder/zelvobookmark.ini"
-grep -q '^zelvoPath=.*zelvo_host.exe' "$folder/zelvobookmark.ini" || fail "could not name the host in the settings"
 
 # The host gets the path through a second start of itself, handed to the running window.
 export ZELVO_HOST_LOG="$work/host-log.txt"
 cd "$folder" || fail "no folder $folder"
 e2e_start_host
+
+# check_in <folder> <status> <line>: the zip's ZelvoCheck run in <folder> ends with
+# <status> and prints a line starting with <line>.
+check_in() {
+  local output="$work/check-output.txt" report status
+  (cd "$1" && "$E2E_WINE_RUN" "$folder/ZelvoCheck.exe" >"$output")
+  status=$?
+  report=$(tr -d '\r' <"$output")
+  [ "$status" = "$2" ] || fail "ZelvoCheck in $1 ended with $status, not $2:
+$report"
+  grep -qF -- "$3" <<<"$report" || fail "ZelvoCheck in $1 printed no line \"$3\":
+$report"
+}
+
+check_in "$folder" 1 "PROBLEM  zelvoPath: C:\Tools\Zelvo\Zelvo.exe"
+host=$(e2e_win "$out/zelvo_host.exe" | sed 's/[\\&|]/\\&/g')
+sed -i "s|^zelvoPath=.*|zelvoPath=$host|" "$folder/zelvobookmark.ini"
+grep -q '^zelvoPath=.*zelvo_host.exe' "$folder/zelvobookmark.ini" || fail "could not name the host in the settings"
+check_in "$folder" 0 "0 problems"
+mkdir -p "$work/broken"
+sed 's|^bregexpDll=.*|bregexpDll=bregexp.dll|' "$folder/zelvobookmark.ini" >"$work/broken/zelvobookmark.ini"
+check_in "$work/broken" 1 "PROBLEM  bregexpDll: bregexp.dll"
 
 # run_from_zip <program> [keys]: runs a program of the zip; types the keys at its
 # window and Enter; waits for it to end with status 0.

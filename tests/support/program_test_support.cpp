@@ -123,15 +123,31 @@ HostWindow::~HostWindow() {
 
 ChildProcess::~ChildProcess() { Kill(); }
 
-bool ChildProcess::Start(const std::string& commandLine, const std::string& workingDirectory) {
+bool ChildProcess::Start(const std::string& commandLine, const std::string& workingDirectory,
+                         const std::string& outputFile) {
   Kill();
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  if (!outputFile.empty()) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    output = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE) return false;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+  }
   std::vector<char> writable(commandLine.begin(), commandLine.end());
   writable.push_back('\0');
-  return CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
-                        &info_) != FALSE;
+  const bool started =
+      CreateProcessA(nullptr, writable.data(), nullptr, nullptr, output != INVALID_HANDLE_VALUE,
+                     0, nullptr, workingDirectory.empty() ? nullptr : workingDirectory.c_str(),
+                     &startup, &info_) != FALSE;
+  // The child holds its own copy of the handle.
+  if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+  return started;
 }
 
 std::optional<DWORD> ChildProcess::WaitForExit(DWORD milliseconds) {

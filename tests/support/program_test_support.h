@@ -35,8 +35,10 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // `commandLine` is the whole command line, program name included.
-  bool Start(const std::string& commandLine, const std::string& workingDirectory);
+  // `commandLine` is the whole command line, program name included. With an
+  // `outputFile`, the child's standard output and error go to that file.
+  bool Start(const std::string& commandLine, const std::string& workingDirectory,
+             const std::string& outputFile = std::string());
   // The exit status, or nothing when the process still runs after `milliseconds`
   // (this thread's messages are pumped meanwhile).
   std::optional<DWORD> WaitForExit(DWORD milliseconds);

@@ -1,0 +1,167 @@
+#include "check/library_report.h"
+
+#include <string>
+
+#include "check/paths.h"
+#include "common/setting_keys.h"
+#include "common/settings.h"
+#include "matching/library_probe.h"
+#include "matching/pattern_library.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr const char* kMigemoQuery = "kensaku";
+constexpr const char* kMigemoQueryTarget = "\x8C\x9F\x8D\xF5";  // 検索 in Shift_JIS
+
+// Where a library came from: LoadLibraryA looks for a bare name beside the program
+// first, then in the system folders, and only then in the working folder.
+std::string LoadedFrom(const ProbedLibrary& library, const std::string& path) {
+  const std::string file = LoadedFileOf(library.handle());
+  std::string text = "loads from " + (file.empty() ? path : file);
+  if (path.find_first_of("\\/") == std::string::npos) {
+    text += " (a bare name is looked for beside the program first: keep ZelvoCheck beside "
+            "ZelvoBookMark.exe)";
+  }
+  return text;
+}
+
+// Loads the library a key names; false when that fails (the line says why).
+bool ReportLoad(Report& report, const char* key, const std::string& path,
+                const ProbedLibrary& library) {
+  if (path.empty()) {
+    report.Line(Verdict::Problem, key, "empty: the picker ends at once, showing nothing");
+    return false;
+  }
+  if (!library.loaded()) {
+    report.Line(Verdict::Problem, key,
+                DescribedLibraryPath(path) + " does not load: " + library.loadError() +
+                    "; the picker ends at once, showing nothing");
+    return false;
+  }
+  report.Line(Verdict::Ok, key, LoadedFrom(library, path));
+  return true;
+}
+
+template <size_t count>
+bool ReportEntries(Report& report, const char* key, const char* const (&names)[count],
+                   const ProbedLibrary& library) {
+  std::string missing;
+  for (const char* name : names) {
+    if (library.Entry<void*>(name) == nullptr) missing += (missing.empty() ? "" : ", ") + std::string(name);
+  }
+  if (!missing.empty()) {
+    report.Line(Verdict::Problem, key, "lacks " + missing + ": not the library this key names");
+    return false;
+  }
+  std::string all;
+  for (const char* name : names) all += (all.empty() ? "" : ", ") + std::string(name);
+  report.Line(Verdict::Ok, key, "has " + all);
+  return true;
+}
+
+bool ReportRegexLibrary(Report& report, const ProbedLibrary& library) {
+  const std::string path = ReadSetting(keys::kBregexpDll);
+  if (!ReportLoad(report, "bregexpDll", path, library)) return false;
+  if (!ReportEntries(report, "bregexpDll", kRegexEntryNames, library)) return false;
+  const int result = ProbeMatch(RegexEntriesOf(library), "a", "A");
+  if (result != 1) {
+    report.Line(Verdict::Problem, "bregexpDll",
+                "\"/a/ki\" on \"A\" gives " + std::to_string(result) + ", not 1: the picker would find nothing");
+    return false;
+  }
+  report.Line(Verdict::Ok, "bregexpDll", "\"/a/ki\" on \"A\" gives 1");
+  return true;
+}
+
+// The dictionary file itself; C/Migemo reads a missing, empty or folder path as no words.
+bool ReportDictionaryFile(Report& report, const std::string& dictionary) {
+  const std::string full = FullPath(dictionary);
+  const std::string where = DescribedPath(dictionary);
+  if (dictionary.empty()) {
+    report.Line(Verdict::Problem, "migemoDict", "empty: the picker ends at once, showing nothing");
+    return false;
+  }
+  if (!platform::FileExists(full)) {
+    report.Line(Verdict::Problem, "migemoDict", where + " does not exist: the picker ends at once");
+    return false;
+  }
+  if (IsFolder(full)) {
+    report.Line(Verdict::Problem, "migemoDict", where + " is a folder; name the file migemo-dict in it");
+    return false;
+  }
+  if (!platform::IsNonEmptyFile(full)) {
+    report.Line(Verdict::Problem, "migemoDict", where + " is empty: the picker ends at once");
+    return false;
+  }
+  report.Line(Verdict::Ok, "migemoDict", where + " exists");
+  return true;
+}
+
+bool ReportDictionary(Report& report, const MigemoEntries& entries, const ProbedLibrary& regex,
+                      bool regexWorks) {
+  const std::string dictionary = ReadSetting(keys::kMigemoDict);
+  if (!ReportDictionaryFile(report, dictionary)) return false;
+  const ProbedDictionary opened(entries, dictionary);
+  if (!opened.opened()) {
+    report.Line(Verdict::Problem, "migemoDict", "migemo_open gives no handle: the picker ends at once");
+    return false;
+  }
+  if (!opened.wordsLoaded()) {
+    report.Line(Verdict::Problem, "migemoDict",
+                "migemo_is_enable says no dictionary was read (not a cp932 migemo-dict?): the picker "
+                "ends at once");
+    return false;
+  }
+  report.Line(Verdict::Ok, "migemoDict", "the dictionary is loaded (migemo_is_enable)");
+  const std::string expression = opened.Query(kMigemoQuery);
+  if (!regexWorks) return true;
+  if (expression.empty() || ProbeMatch(RegexEntriesOf(regex), expression, kMigemoQueryTarget) != 1) {
+    report.Line(Verdict::Problem, "migemoDict",
+                "\"kensaku\" gives an expression that does not match \x8C\x9F\x8D\xF5 (are the four .dat "
+                "files beside migemo-dict?): romaji would find no Japanese name");
+    return false;
+  }
+  report.Line(Verdict::Ok, "migemoDict",
+              "\"kensaku\" gives an expression (" + std::to_string(expression.size()) +
+                  " bytes) that matches \x8C\x9F\x8D\xF5");
+  return true;
+}
+
+bool ReportMigemo(Report& report, const ProbedLibrary& regex, bool regexWorks) {
+  const int32_t migemoOn = ReadSetting(keys::kMigemoOn);
+  if (migemoOn != 1) {
+    report.Line(Verdict::Note, "migemoOn",
+                std::to_string(migemoOn) + ": Migemo is off, romaji finds only itself (1 turns it on)");
+    return true;
+  }
+  report.Line(Verdict::Ok, "migemoOn", "1: Migemo is on");
+  const std::string path = ReadSetting(keys::kMigemoDll);
+  const ProbedLibrary library(path);
+  if (!ReportLoad(report, "migemoDll", path, library)) return false;
+  if (!ReportEntries(report, "migemoDll", kMigemoEntryNames, library)) return false;
+  return ReportDictionary(report, MigemoEntriesOf(library), regex, regexWorks);
+}
+
+// The picker's own binding, so that this report cannot drift from what the picker does.
+void ReportPickerBinding(Report& report, bool stepsPassed) {
+  const bool bound = LoadPatternLibrary();
+  UnloadPatternLibrary();
+  if (bound) {
+    report.Line(Verdict::Ok, "libraries", "the picker's binding succeeds");
+  } else if (stepsPassed) {
+    report.Line(Verdict::Problem, "libraries",
+                "the picker's binding fails although every step above passed: the picker ends at once");
+  } else {
+    report.Line(Verdict::Note, "libraries", "the picker's binding fails, as the lines above say");
+  }
+}
+
+}  // namespace
+
+void ReportLibraries(Report& report) {
+  const ProbedLibrary regex(ReadSetting(keys::kBregexpDll));
+  const bool regexWorks = ReportRegexLibrary(report, regex);
+  const bool migemoWorks = ReportMigemo(report, regex, regexWorks);
+  ReportPickerBinding(report, regexWorks && migemoWorks);
+}

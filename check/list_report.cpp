@@ -1,0 +1,195 @@
+#include "check/list_report.h"
+
+#include <string>
+
+#include "check/file_read.h"
+#include "check/paths.h"
+#include "check/text_bytes.h"
+#include "common/list_file.h"
+#include "common/setting_keys.h"
+#include "common/settings.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int64_t kLargestReadableList = int64_t{1} << 31;
+constexpr const char* kSaveAsSjis = "save it as ANSI / Shift_JIS";
+constexpr const char* kNeverWrittenBack =
+    "the picker never writes it back, so removals made in it are lost";
+
+struct ListUse {
+  StringSettingKey key;
+  const char* appender;  // the program that appends to it
+};
+
+constexpr ListUse kLists[] = {{keys::kBookmarkPath, "ZelvoInsertMark"},
+                              {keys::kKeywordPath, "ZelvoKeyword"}};
+
+std::string Count(int64_t n, const char* what) { return std::to_string(n) + " " + what; }
+
+// Where the list is, whether its folder takes the temporary file; false when there is
+// nothing more to look at.
+bool ReportPlace(Report& report, const char* key, const std::string& path, const ListUse& use,
+                 bool& folderWritable) {
+  const std::string full = FullPath(path);
+  const std::string folder = FolderOf(full);
+  if (IsFolder(full)) {
+    report.Line(Verdict::Problem, key, full + " is a folder: no list can be read or written there");
+    return false;
+  }
+  if (!IsFolder(folder)) {
+    report.Line(Verdict::Problem, key,
+                "the folder " + folder + " does not exist: the list cannot be made, the picker shows "
+                "it empty and " + use.appender + " writes nothing (and still ends with 0)");
+    return false;
+  }
+  folderWritable = FolderIsWritable(folder);
+  if (!platform::FileExists(full)) {
+    if (folderWritable) {
+      report.Line(Verdict::Ok, key, full + " does not exist yet: it is made, empty, at first use");
+    } else {
+      report.Line(Verdict::Problem, key,
+                  full + " does not exist and its folder is not writable: it cannot be made");
+    }
+    return false;
+  }
+  report.Line(Verdict::Ok, key, full + " exists");
+  if (folderWritable) {
+    report.Line(Verdict::Ok, key, "its folder is writable (a temporary file was made and removed)");
+  } else {
+    report.Line(Verdict::Warning, key,
+                "its folder is not writable: the picker writes the list back in place, without a "
+                "temporary file beside it, so a crash while it writes can cut it short");
+  }
+  return true;
+}
+
+// Row count and line ends, and what in the bytes keeps the picker from writing the list
+// back; true when nothing does.
+bool ReportRowsAndLineEnds(Report& report, const char* key, const std::string& path,
+                           const std::string& bytes, const ListUse& use) {
+  ListSource source;
+  // The file exists, so the loader's open-or-create makes nothing.
+  const LineArray rows = LoadListFile(path, &source);
+  const LineEnds ends = CountLineEnds(bytes);
+  std::string text = Count(static_cast<int64_t>(rows.size()), "rows") + "; line ends: " +
+                     Count(ends.crLf, "CR LF") + ", " + Count(ends.lf, "LF");
+  if (ends.loneCr > 0) text += ", " + Count(ends.loneCr, "CR alone");
+  report.Line(Verdict::Ok, key, text);
+  if (!source.loaded) {
+    report.Line(Verdict::Problem, key, std::string("the picker cannot read it: ") + kNeverWrittenBack);
+  }
+  if (ends.lastLineUnended) {
+    report.Line(Verdict::Warning, key,
+                std::string("the last line has no line end: the next line ") + use.appender +
+                    " appends is joined to it");
+  }
+  const size_t nul = bytes.find('\0');
+  if (source.holdsNul) {
+    report.Line(Verdict::Problem, key,
+                "a NUL byte at byte " + std::to_string(nul) + ": the picker shows only the " +
+                    Count(CountLines(bytes.c_str()), "rows") + " before it; " + kNeverWrittenBack);
+  }
+  const size_t joiningCr = FirstJoiningCr(bytes);
+  if (source.holdsJoiningCr) {
+    report.Line(Verdict::Problem, key,
+                "a CR at byte " + std::to_string(joiningCr) + " is followed by no LF and joins two "
+                "rows into one: " + kNeverWrittenBack);
+  }
+  return source.loaded && !source.holdsNul && !source.holdsJoiningCr;
+}
+
+void ReportEncoding(Report& report, const char* key, const std::string& bytes) {
+  const TextFinding finding = ClassifyText(bytes);
+  const std::string at = std::to_string(finding.firstForeignByte);
+  switch (finding.kind) {
+    case TextKind::Ascii:
+      report.Line(Verdict::Ok, key, "plain ASCII text");
+      break;
+    case TextKind::ShiftJis:
+      report.Line(Verdict::Ok, key, "Shift_JIS text");
+      break;
+    case TextKind::Utf8Bom:
+      report.Line(Verdict::Problem, key,
+                  std::string("starts with a UTF-8 byte order mark: saved as UTF-8, the first row "
+                              "begins with three stray bytes and Japanese names match nothing; ") +
+                      kSaveAsSjis);
+      break;
+    case TextKind::Utf16Bom:
+      report.Line(Verdict::Problem, key,
+                  std::string("starts with a UTF-16 byte order mark: saved as Unicode, the picker "
+                              "shows at most one broken row; ") + kSaveAsSjis);
+      break;
+    case TextKind::LikelyUtf8:
+      report.Line(Verdict::Problem, key,
+                  "bytes from byte " + at + " are valid UTF-8 and " +
+                      (finding.validShiftJis ? "read as other characters in Shift_JIS"
+                                             : "not valid Shift_JIS") +
+                      ": most likely saved as UTF-8, so Japanese names show as mojibake and match "
+                      "nothing; " + kSaveAsSjis);
+      break;
+    case TextKind::NotShiftJis:
+      report.Line(Verdict::Warning, key,
+                  "byte " + at + " is not Shift_JIS: that row shows wrongly; " + kSaveAsSjis);
+      break;
+  }
+}
+
+void ReportWriteBack(Report& report, const char* key, const std::string& path, const ListUse& use,
+                     bool bytesAllowWriteBack) {
+  if (platform::IsReadOnlyFile(path)) {
+    report.Line(Verdict::Problem, key,
+                std::string("read-only: ") + kNeverWrittenBack + ", and " + use.appender + " writes nothing");
+    return;
+  }
+  platform::File file;
+  // Opened as the write-back opens it, and closed again untouched.
+  if (!file.Open(path, platform::OpenMode::ReadWriteOpenExisting)) {
+    const bool held = file.LastOpenError() == platform::OpenError::SharingViolation;
+    report.Line(held ? Verdict::Warning : Verdict::Problem, key,
+                held ? "held open by another program right now: a picker started now shows it empty "
+                       "and leaves it as it is"
+                     : std::string("cannot be opened for writing: ") + kNeverWrittenBack);
+    return;
+  }
+  if (bytesAllowWriteBack) report.Line(Verdict::Ok, key, "the picker can write it back");
+}
+
+void ReportList(Report& report, const ListUse& use) {
+  const char* key = use.key.key;
+  const std::string path = ReadSetting(use.key);
+  if (path.empty()) {
+    report.Line(Verdict::Problem, key,
+                std::string("empty: the picker shows an empty list and keeps nothing, ") + use.appender +
+                    " writes nothing");
+    return;
+  }
+  bool folderWritable = false;
+  if (!ReportPlace(report, key, path, use, folderWritable)) return;
+  const int64_t size = FileSizeOf(path);
+  if (size >= kLargestReadableList) {
+    report.Line(Verdict::Problem, key, std::string("2 GiB or more: the picker cannot read it; ") + kNeverWrittenBack);
+    return;
+  }
+  bool read = false;
+  const std::string bytes = ReadWholeFile(path, &read);
+  if (!read) {
+    report.Line(Verdict::Problem, key, std::string("cannot be read: ") + kNeverWrittenBack);
+    return;
+  }
+  const bool bytesAllowWriteBack = ReportRowsAndLineEnds(report, key, path, bytes, use);
+  ReportEncoding(report, key, bytes);
+  ReportWriteBack(report, key, path, use, bytesAllowWriteBack);
+}
+
+}  // namespace
+
+void ReportLists(Report& report) {
+  for (const ListUse& use : kLists) ReportList(report, use);
+  const std::string bookmarks = FullPath(ReadSetting(keys::kBookmarkPath));
+  if (!bookmarks.empty() && SameFileName(bookmarks, FullPath(ReadSetting(keys::kKeywordPath)))) {
+    report.Line(Verdict::Problem, "lists",
+                "bookmarkPath and keywordPath name the same file: at close the picker writes the "
+                "keywords over the bookmarks");
+  }
+}

@@ -1,0 +1,7 @@
+// The bookmark and keyword lists: where they are, what the picker would show of them,
+// and whether it could write them back.
+#pragma once
+
+#include "check/report.h"
+
+void ReportLists(Report& report);
