@@ -188,8 +188,8 @@ void ReportLists(Report& report) {
   for (const ListUse& use : kLists) ReportList(report, use);
   const std::string bookmarks = FullPath(ReadSetting(keys::kBookmarkPath));
   if (!bookmarks.empty() && SameFileName(bookmarks, FullPath(ReadSetting(keys::kKeywordPath)))) {
-    report.Line(Verdict::Problem, "lists",
-                "bookmarkPath and keywordPath name the same file: at close the picker writes the "
-                "keywords over the bookmarks");
+    report.Line(Verdict::Warning, "lists",
+                "bookmarkPath and keywordPath name the same file: every bookmark is also offered "
+                "as a keyword and every keyword as a bookmark (nothing is lost at close)");
   }
 }
