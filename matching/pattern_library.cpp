@@ -3,6 +3,7 @@
 #include "common/dbcs.h"
 #include "common/setting_keys.h"
 #include "common/settings.h"
+#include "matching/incremental_filter.h"
 #include "platform/platform.h"
 
 PatternLibrary patternLibrary;
@@ -79,6 +80,8 @@ bool LoadPatternLibrary() {
 }
 
 void UnloadPatternLibrary() {
+  // The filters keep patterns from pass to pass; they go before the library that made them.
+  ForgetAllFilterTokens();
   PatternLibrary& lib = patternLibrary;
   if (lib.regexLibrary != nullptr) platform::FreeLibraryFile(lib.regexLibrary);
   if (lib.migemoHandle != nullptr && lib.migemoClose != nullptr) lib.migemoClose(MigemoHandle());
