@@ -177,6 +177,7 @@ bool ByteMatcher::Build(const LiteralNode& root, bool doubleByte, bool caseless)
   }
   BuildDecoding(builder.IdOfUnit(), doubleByte);
   BuildFirstBytes();
+  BuildSecondBytes();
   return true;
 }
 
@@ -216,6 +217,50 @@ void ByteMatcher::BuildFirstBytes() {
     if (firstByteCount_ < kMaxNeedles) needles_[firstByteCount_] = static_cast<unsigned char>(byte);
     ++firstByteCount_;
   }
+}
+
+void ByteMatcher::BuildSecondBytes() {
+  secondBytes_.fill(0);
+  pairSearch_ = false;
+  if (firstByteCount_ == 0 || firstByteCount_ > kMaxNeedles) return;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (firstBytes_[byte] != 0 && !AddSecondBytesAfter(static_cast<unsigned char>(byte))) return;
+  }
+  secondByteCount_ = 0;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (secondBytes_[byte] == 0) continue;
+    if (secondByteCount_ < kMaxNeedles) secondNeedles_[secondByteCount_] = static_cast<unsigned char>(byte);
+    ++secondByteCount_;
+  }
+  pairSearch_ = secondByteCount_ > 0 && secondByteCount_ <= kMaxNeedles;
+}
+
+// Marks the bytes that can stand right after `first` in a match that starts with
+// it; false when any byte could (a one-character match, or a lead byte that
+// matches standing alone), which leaves the pair search off.
+bool ByteMatcher::AddSecondBytesAfter(unsigned char first) {
+  const uint8_t slot = leadSlots_[first];
+  if (slot != Cp932Table::kNoLead) {
+    if (Child(0, singleIds_[first]) != kNoNode) return false;
+    for (unsigned trail = 0; trail < 256; ++trail) {
+      const uint32_t id = pairIds_[slot * 256u + trail];
+      if (id != kNotTrail && Child(0, id) != kNoNode) secondBytes_[trail] = 1;
+    }
+    return true;
+  }
+  const uint32_t node = Child(0, singleIds_[first]);
+  if (node == kNoNode) return true;
+  if (accepting_[node] != 0) return false;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    bool starts = Child(node, singleIds_[byte]) != kNoNode;
+    const uint8_t next = leadSlots_[byte];
+    for (unsigned trail = 0; next != Cp932Table::kNoLead && trail < 256 && !starts; ++trail) {
+      const uint32_t id = pairIds_[next * 256u + trail];
+      starts = id != kNotTrail && Child(node, id) != kNoNode;
+    }
+    if (starts) secondBytes_[byte] = 1;
+  }
+  return true;
 }
 
 inline uint32_t ByteMatcher::Child(uint32_t node, uint32_t id) const {
@@ -306,10 +351,58 @@ inline size_t ByteMatcher::NextCandidate(const unsigned char* bytes, size_t leng
   return from;
 }
 
+// The next position from `from` on where a first byte stands before a second
+// byte; a match never starts on the row's last byte when the pair search is on.
+inline size_t ByteMatcher::NextPairCandidate(const unsigned char* bytes, size_t length, size_t from) const {
+#if defined(__SSE2__)
+  __m128i firsts[kMaxNeedles];
+  __m128i seconds[kMaxNeedles];
+  for (size_t needle = 0; needle < firstByteCount_; ++needle) {
+    firsts[needle] = _mm_set1_epi8(static_cast<char>(needles_[needle]));
+  }
+  for (size_t needle = 0; needle < secondByteCount_; ++needle) {
+    seconds[needle] = _mm_set1_epi8(static_cast<char>(secondNeedles_[needle]));
+  }
+  // Mask of the positions in the 16 bytes at `at` where a pair starts.
+  const auto pairsAt = [&](size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
+    __m128i first = _mm_cmpeq_epi8(block, firsts[0]);
+    for (size_t needle = 1; needle < firstByteCount_; ++needle) {
+      first = _mm_or_si128(first, _mm_cmpeq_epi8(block, firsts[needle]));
+    }
+    __m128i second = _mm_cmpeq_epi8(next, seconds[0]);
+    for (size_t needle = 1; needle < secondByteCount_; ++needle) {
+      second = _mm_or_si128(second, _mm_cmpeq_epi8(next, seconds[needle]));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, second)));
+  };
+  for (; from + 17 <= length; from += 16) {
+    const unsigned mask = pairsAt(from);
+    if (mask != 0) return from + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  // The last pairs: one block that ends with the row, its positions before `from` masked off.
+  if (from + 1 < length && length >= 17) {
+    const size_t start = length - 17;
+    const unsigned mask = pairsAt(start) >> (from - start);
+    return mask != 0 ? from + static_cast<size_t>(__builtin_ctz(mask)) : length;
+  }
+#endif
+  while (from + 1 < length && (firstBytes_[bytes[from]] == 0 || secondBytes_[bytes[from + 1]] == 0)) ++from;
+  return from + 1 < length ? from : length;
+}
+
 int ByteMatcher::Match(const unsigned char* bytes, size_t length) const {
   if (matchesEmpty_) return 1;
   if (firstByteCount_ == 0) return 0;
   size_t known = 0;
+  if (pairSearch_) {
+    for (size_t at = NextPairCandidate(bytes, length, 0); at < length;
+         at = NextPairCandidate(bytes, length, at + 1)) {
+      if (StartsCharacter(bytes, at, known) && MatchesAt(bytes, length, at)) return 1;
+    }
+    return 0;
+  }
   for (size_t at = NextCandidate(bytes, length, 0); at < length; at = NextCandidate(bytes, length, at + 1)) {
     if (StartsCharacter(bytes, at, known) && MatchesAt(bytes, length, at)) return 1;
   }

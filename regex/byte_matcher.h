@@ -29,12 +29,15 @@ class ByteMatcher {
   class Builder;
   void BuildDecoding(const std::vector<uint16_t>& idOfUnit, bool doubleByte);
   void BuildFirstBytes();
+  void BuildSecondBytes();
+  bool AddSecondBytesAfter(unsigned char first);
 
   uint32_t Child(uint32_t node, uint32_t id) const;
   size_t Decode(const unsigned char* bytes, size_t length, size_t at, uint32_t& id) const;
   bool StartsCharacter(const unsigned char* bytes, size_t at, size_t& known) const;
   bool MatchesAt(const unsigned char* bytes, size_t length, size_t at) const;
   size_t NextCandidate(const unsigned char* bytes, size_t length, size_t from) const;
+  size_t NextPairCandidate(const unsigned char* bytes, size_t length, size_t from) const;
 
   bool matchesEmpty_ = false;
   bool doubleByte_ = false;
@@ -53,6 +56,13 @@ class ByteMatcher {
   std::array<uint8_t, 256> firstBytes_{};
   size_t firstByteCount_ = 0;
   std::array<unsigned char, kMaxNeedles> needles_{};
+  // Bytes that may follow a first byte in a match; with few of both, a block is
+  // searched for a first and a second byte side by side, so most false starts
+  // (a "d" not before an "o") never reach the trie.
+  std::array<uint8_t, 256> secondBytes_{};
+  size_t secondByteCount_ = 0;
+  std::array<unsigned char, kMaxNeedles> secondNeedles_{};
+  bool pairSearch_ = false;
 };
 
 }  // namespace zelvo_regex
