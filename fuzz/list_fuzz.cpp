@@ -1,7 +1,7 @@
 // Arbitrary bytes as a list file: the splitter must agree with its row count and
 // with a plain reference splitter, the picker's two tables must be built from the
 // rows, and the rows must come back unchanged from a write-back and a reload. A
-// file that holds a NUL is never written back.
+// file that holds a NUL, or a CR that would join two rows, is never written back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,8 +76,8 @@ void CheckWriteBack(const std::string& bytes, EntryTable& table, uint8_t choice)
   const bool saved = SaveListFile(path, table.lines, table.liveCount, &table.source);
   std::string after;
   Check(fuzz::ReadWholeFile(path, after), "list file vanished");
-  if (table.source.holdsNul) {
-    Check(!saved && after == bytes, "a list holding a NUL was written back");
+  if (table.source.holdsNul || table.source.holdsJoiningCr) {
+    Check(!saved && after == bytes, "a list holding a NUL or a joining CR was written back");
     return;
   }
   Check(saved, "write-back failed");
