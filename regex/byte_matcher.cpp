@@ -28,16 +28,29 @@ void SortUnique(std::vector<uint32_t>& values) {
 
 }  // namespace
 
+// A set of code units or ids below 0x10000, as 8 KiB of bits: every pattern
+// builds a few, and a table of 64 Ki entries per pattern cost more than the
+// rest of the build.
+class UnitSet {
+ public:
+  void Add(uint32_t value) { bits_[value >> 6] |= uint64_t{1} << (value & 63); }
+  bool Has(uint32_t value) const { return value < kUnitCount && (bits_[value >> 6] >> (value & 63) & 1) != 0; }
+
+ private:
+  std::vector<uint64_t> bits_ = std::vector<uint64_t>(kUnitCount / 64);
+};
+
 // Gives every character one id (the least unit PCRE2 folds it with) and
 // spells the expression out into trie edges.
 class ByteMatcher::Builder {
  public:
-  Builder(bool doubleByte, bool caseless)
-      : doubleByte_(doubleByte), caseless_(caseless), idOfUnit_(kUnitCount), edgeIdOfUnit_(kUnitCount, kNoId) {
-    for (size_t unit = 0; unit < kUnitCount; ++unit) idOfUnit_[unit] = static_cast<uint16_t>(unit);
-  }
+  Builder(bool doubleByte, bool caseless) : doubleByte_(doubleByte), caseless_(caseless) {}
 
-  const std::vector<uint16_t>& IdOfUnit() const { return idOfUnit_; }
+  // What a row's unit reads as: itself, unless folding gave it the id of its set.
+  uint32_t IdOf(uint16_t unit) const {
+    if (!assigned_.Has(unit)) return unit;
+    return idOverrides_.at(unit);
+  }
   size_t NodeCount() const { return nodeCount_; }
 
   bool AssignIds(const LiteralNode& node) {
@@ -76,8 +89,8 @@ class ByteMatcher::Builder {
 
  private:
   bool AssignId(uint16_t unit) {
-    if (done_[unit] != 0) return true;
-    done_[unit] = 1;
+    if (done_.Has(unit)) return true;
+    done_.Add(unit);
     if (!caseless_) {
       edgeIdOfUnit_[unit] = unit;
       return true;
@@ -87,9 +100,9 @@ class ByteMatcher::Builder {
     // One id per set works only when folding is an equivalence on the row's units.
     for (uint16_t partner : partners) {
       if (partner != unit && CaselessPartners(partner, doubleByte_) != partners) return false;
-      if (assigned_[partner] != 0 && idOfUnit_[partner] != partners.front()) return false;
-      assigned_[partner] = 1;
-      idOfUnit_[partner] = partners.front();
+      if (assigned_.Has(partner) && IdOf(partner) != partners.front()) return false;
+      assigned_.Add(partner);
+      idOverrides_[partner] = partners.front();
     }
     edgeIdOfUnit_[unit] = partners.front();
     return true;
@@ -107,7 +120,8 @@ class ByteMatcher::Builder {
   bool ExtendByCharacter(const std::vector<uint32_t>& from, const LiteralNode& node, std::vector<uint32_t>& to) {
     std::vector<uint32_t> ids;
     for (uint16_t unit : node.units) {
-      if (edgeIdOfUnit_[unit] != kNoId) ids.push_back(edgeIdOfUnit_[unit]);
+      const auto found = edgeIdOfUnit_.find(unit);
+      if (found != edgeIdOfUnit_.end()) ids.push_back(found->second);
     }
     SortUnique(ids);
     if (from.size() * ids.size() > kMaxNodes) return false;
@@ -142,10 +156,10 @@ class ByteMatcher::Builder {
 
   bool doubleByte_;
   bool caseless_;
-  std::vector<uint16_t> idOfUnit_;       // what a row's unit reads as
-  std::vector<uint32_t> edgeIdOfUnit_;   // what an expression's unit stands for
-  std::vector<uint8_t> done_ = std::vector<uint8_t>(kUnitCount);      // expression units seen
-  std::vector<uint8_t> assigned_ = std::vector<uint8_t>(kUnitCount);  // row units given an id
+  std::unordered_map<uint16_t, uint16_t> idOverrides_;  // row units folded to another id
+  std::unordered_map<uint16_t, uint32_t> edgeIdOfUnit_;  // what an expression's unit stands for
+  UnitSet done_;      // expression units seen
+  UnitSet assigned_;  // row units given an id
   std::unordered_map<uint64_t, uint32_t> edges_;
   size_t nodeCount_ = 1;  // the root
 };
@@ -175,18 +189,18 @@ bool ByteMatcher::Build(const LiteralNode& root, bool doubleByte, bool caseless)
     rootChildren_.assign(kUnitCount, kNoNode);
     for (uint32_t edge = 0; edge < edgeStart_[1]; ++edge) rootChildren_[edgeIds_[edge]] = edgeChildren_[edge];
   }
-  BuildDecoding(builder.IdOfUnit(), doubleByte);
+  BuildDecoding(builder, doubleByte);
   BuildFirstBytes();
   BuildSecondBytes();
   return true;
 }
 
-void ByteMatcher::BuildDecoding(const std::vector<uint16_t>& idOfUnit, bool doubleByte) {
+void ByteMatcher::BuildDecoding(const Builder& builder, bool doubleByte) {
   const Cp932Table& table = Cp932Table::Instance();
   size_t slots = 0;
   for (unsigned byte = 0; byte < 256; ++byte) {
     const unsigned char value = static_cast<unsigned char>(byte);
-    singleIds_[byte] = idOfUnit[doubleByte ? table.SingleUnit(value) : byte];
+    singleIds_[byte] = builder.IdOf(doubleByte ? table.SingleUnit(value) : static_cast<uint16_t>(byte));
     leadSlots_[byte] = doubleByte ? table.LeadSlot(value) : Cp932Table::kNoLead;
     if (leadSlots_[byte] != Cp932Table::kNoLead) slots = std::max<size_t>(slots, leadSlots_[byte] + 1u);
   }
@@ -194,22 +208,36 @@ void ByteMatcher::BuildDecoding(const std::vector<uint16_t>& idOfUnit, bool doub
   for (size_t slot = 0; slot < slots; ++slot) {
     for (unsigned trail = 0; trail < 256; ++trail) {
       const uint16_t unit = table.PairUnit(static_cast<uint8_t>(slot), static_cast<unsigned char>(trail));
-      if (unit != 0) pairIds_[slot * 256 + trail] = idOfUnit[unit];
+      if (unit != 0) pairIds_[slot * 256 + trail] = builder.IdOf(unit);
     }
   }
 }
 
+// The ids of a node's edges, for the byte tables below, which ask about every byte pair.
+UnitSet ByteMatcher::ChildIds(uint32_t node) const {
+  UnitSet ids;
+  for (uint32_t edge = edgeStart_[node]; edge < edgeStart_[node + 1]; ++edge) ids.Add(edgeIds_[edge]);
+  return ids;
+}
+
+// Whether some character that starts with `byte` has an id in `ids`.
+bool ByteMatcher::StartsAnyOf(unsigned char byte, const UnitSet& ids) const {
+  // A lead byte also stands alone, before a byte that is no trail or at the end.
+  if (ids.Has(singleIds_[byte])) return true;
+  const uint8_t slot = leadSlots_[byte];
+  if (slot == Cp932Table::kNoLead) return false;
+  const uint32_t* pairs = pairIds_.data() + slot * 256u;
+  for (unsigned trail = 0; trail < 256; ++trail) {
+    if (pairs[trail] != kNotTrail && ids.Has(pairs[trail])) return true;
+  }
+  return false;
+}
+
 void ByteMatcher::BuildFirstBytes() {
   firstBytes_.fill(0);
+  const UnitSet rootIds = ChildIds(0);
   for (unsigned byte = 0; byte < 256; ++byte) {
-    // A lead byte also stands alone, before a byte that is no trail or at the end.
-    bool first = Child(0, singleIds_[byte]) != kNoNode;
-    const uint8_t slot = leadSlots_[byte];
-    for (unsigned trail = 0; slot != Cp932Table::kNoLead && trail < 256 && !first; ++trail) {
-      const uint32_t id = pairIds_[slot * 256u + trail];
-      first = id != kNotTrail && Child(0, id) != kNoNode;
-    }
-    firstBytes_[byte] = first ? 1 : 0;
+    firstBytes_[byte] = StartsAnyOf(static_cast<unsigned char>(byte), rootIds) ? 1 : 0;
   }
   firstByteCount_ = 0;
   for (unsigned byte = 0; byte < 256; ++byte) {
@@ -251,14 +279,9 @@ bool ByteMatcher::AddSecondBytesAfter(unsigned char first) {
   const uint32_t node = Child(0, singleIds_[first]);
   if (node == kNoNode) return true;
   if (accepting_[node] != 0) return false;
+  const UnitSet nextIds = ChildIds(node);
   for (unsigned byte = 0; byte < 256; ++byte) {
-    bool starts = Child(node, singleIds_[byte]) != kNoNode;
-    const uint8_t next = leadSlots_[byte];
-    for (unsigned trail = 0; next != Cp932Table::kNoLead && trail < 256 && !starts; ++trail) {
-      const uint32_t id = pairIds_[next * 256u + trail];
-      starts = id != kNotTrail && Child(node, id) != kNoNode;
-    }
-    if (starts) secondBytes_[byte] = 1;
+    if (StartsAnyOf(static_cast<unsigned char>(byte), nextIds)) secondBytes_[byte] = 1;
   }
   return true;
 }

@@ -12,6 +12,8 @@
 
 namespace zelvo_regex {
 
+class UnitSet;
+
 class ByteMatcher {
  public:
   // False when the expression spells out more strings than the trie may hold
@@ -27,7 +29,9 @@ class ByteMatcher {
   static constexpr uint32_t kNotTrail = 0xFFFFFFFF;
 
   class Builder;
-  void BuildDecoding(const std::vector<uint16_t>& idOfUnit, bool doubleByte);
+  void BuildDecoding(const Builder& builder, bool doubleByte);
+  UnitSet ChildIds(uint32_t node) const;
+  bool StartsAnyOf(unsigned char byte, const UnitSet& ids) const;
   void BuildFirstBytes();
   void BuildSecondBytes();
   bool AddSecondBytesAfter(unsigned char first);
