@@ -261,6 +261,11 @@ void ByteMatcher::BuildSecondBytes() {
     ++secondByteCount_;
   }
   pairSearch_ = secondByteCount_ > 0 && secondByteCount_ <= kMaxNeedles;
+  // Unused needles repeat the first, so the search compares with all four unconditionally.
+  for (size_t needle = firstByteCount_; pairSearch_ && needle < kMaxNeedles; ++needle) needles_[needle] = needles_[0];
+  for (size_t needle = secondByteCount_; pairSearch_ && needle < kMaxNeedles; ++needle) {
+    secondNeedles_[needle] = secondNeedles_[0];
+  }
 }
 
 // Marks the bytes that can stand right after `first` in a match that starts with
@@ -378,26 +383,19 @@ inline size_t ByteMatcher::NextCandidate(const unsigned char* bytes, size_t leng
 // byte; a match never starts on the row's last byte when the pair search is on.
 inline size_t ByteMatcher::NextPairCandidate(const unsigned char* bytes, size_t length, size_t from) const {
 #if defined(__SSE2__)
-  __m128i firsts[kMaxNeedles];
-  __m128i seconds[kMaxNeedles];
-  for (size_t needle = 0; needle < firstByteCount_; ++needle) {
-    firsts[needle] = _mm_set1_epi8(static_cast<char>(needles_[needle]));
-  }
-  for (size_t needle = 0; needle < secondByteCount_; ++needle) {
-    seconds[needle] = _mm_set1_epi8(static_cast<char>(secondNeedles_[needle]));
-  }
+  const auto needle = [](unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); };
+  const __m128i first0 = needle(needles_[0]), first1 = needle(needles_[1]);
+  const __m128i first2 = needle(needles_[2]), first3 = needle(needles_[3]);
+  const __m128i second0 = needle(secondNeedles_[0]), second1 = needle(secondNeedles_[1]);
+  const __m128i second2 = needle(secondNeedles_[2]), second3 = needle(secondNeedles_[3]);
   // Mask of the positions in the 16 bytes at `at` where a pair starts.
   const auto pairsAt = [&](size_t at) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
-    __m128i first = _mm_cmpeq_epi8(block, firsts[0]);
-    for (size_t needle = 1; needle < firstByteCount_; ++needle) {
-      first = _mm_or_si128(first, _mm_cmpeq_epi8(block, firsts[needle]));
-    }
-    __m128i second = _mm_cmpeq_epi8(next, seconds[0]);
-    for (size_t needle = 1; needle < secondByteCount_; ++needle) {
-      second = _mm_or_si128(second, _mm_cmpeq_epi8(next, seconds[needle]));
-    }
+    const __m128i first = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, first0), _mm_cmpeq_epi8(block, first1)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(block, first2), _mm_cmpeq_epi8(block, first3)));
+    const __m128i second = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, second0), _mm_cmpeq_epi8(next, second1)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(next, second2), _mm_cmpeq_epi8(next, second3)));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, second)));
   };
   for (; from + 17 <= length; from += 16) {
