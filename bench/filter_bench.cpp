@@ -202,7 +202,7 @@ void RunEngines(const Tables& t, const Query& query, const std::vector<std::stri
 Row Measure(const Tables& t, const Query& query) {
   // One binding serves every query; plain queries run as with migemoOn=0.
   patternLibrary.migemoEnabled = query.migemo;
-  const int runs = smoke ? 1 : t.table.lines.size() >= 1000000 ? 5 : 9;
+  const int runs = smoke ? 1 : t.table.lines.size() >= 1000000 ? 3 : 9;
   Row row{};
   row.rows = t.table.lines.size();
   row.label = query.label;

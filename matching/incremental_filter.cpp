@@ -84,16 +84,21 @@ void DropStaleTokens(IncrementalFilter& filter, int32_t rowCount) {
   filter.keptWithMigemo = patternLibrary.migemoEnabled;
 }
 
-// One processed token: a token at byte 0 sets the flags outright, a later one narrows
-// them, so a row already at 0 needs no verdict.
-void MatchToken(IncrementalFilter& filter, KeptToken& token, bool atTextStart, int32_t count) {
+// The processed tokens narrow one row after another: a token at byte 0 (only
+// ever the first) sets the flag outright, a later one narrows it, so a row at 0
+// needs no further verdict. Row by row, each row is read while it is in the
+// cache, and the flags come out as token after token would leave them.
+void MatchTokens(IncrementalFilter& filter, std::vector<KeptToken>& tokens, bool firstAtTextStart, int32_t count) {
   for (int32_t row = 0; row < count; ++row) {
     int32_t& flag = (*filter.flags)[row];
-    if (!atTextStart && flag != 1) {
-      flag = 0;
-      continue;
+    const std::string& text = (*filter.rows)[row];
+    for (size_t at = 0; at < tokens.size(); ++at) {
+      if (flag != 1 && !(at == 0 && firstAtTextStart)) {
+        flag = 0;
+        break;
+      }
+      flag = tokens[at].Matches(row, text) ? 1 : 0;
     }
-    flag = token.Matches(row, (*filter.rows)[row]) ? 1 : 0;
   }
 }
 
@@ -156,18 +161,20 @@ bool MatchFilterTokens(IncrementalFilter& filter) {
   const int32_t count = RowsToTest(filter);
   DropStaleTokens(filter, count);
   std::vector<KeptToken> processed;
+  bool firstAtTextStart = false;
   int32_t start = 0;
   for (;;) {
     const int32_t end = TokenEnd(filter, start);
     const int32_t length = end - start;
     if (length > 0 && length > matchThreshold) {
       std::string text = filter.text.substr(static_cast<size_t>(start), static_cast<size_t>(length));
+      if (processed.empty()) firstAtTextStart = start == 0;
       processed.push_back(TakeToken(filter.keptTokens, text, count));
-      MatchToken(filter, processed.back(), start == 0, count);
     }
     if (end >= TextLimit(filter) || filter.text[end] == '\0') break;
     start = end + 1;
   }
+  MatchTokens(filter, processed, firstAtTextStart, count);
   // Tokens no longer in the text are released here.
   filter.keptTokens = std::move(processed);
   return !filter.keptTokens.empty();
