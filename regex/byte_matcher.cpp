@@ -19,7 +19,6 @@ constexpr size_t kMaxNodes = 200000;
 // A root with more edges than this is looked up by id in a table of its own.
 constexpr size_t kMaxScannedEdges = 8;
 constexpr size_t kUnitCount = 0x10000;
-constexpr uint32_t kNoId = 0xFFFFFFFF;
 
 void SortUnique(std::vector<uint32_t>& values) {
   std::sort(values.begin(), values.end());
