@@ -191,6 +191,7 @@ bool ByteMatcher::Build(const LiteralNode& root, bool doubleByte, bool caseless)
   BuildDecoding(builder, doubleByte);
   BuildFirstBytes();
   BuildSecondBytes();
+  BuildStartPairs();
   return true;
 }
 
@@ -288,6 +289,46 @@ bool ByteMatcher::AddSecondBytesAfter(unsigned char first) {
     if (StartsAnyOf(static_cast<unsigned char>(byte), nextIds)) secondBytes_[byte] = 1;
   }
   return true;
+}
+
+void ByteMatcher::BuildStartPairs() {
+  startPairs_.clear();
+  if (pairSearch_ || firstByteCount_ == 0) return;
+  startPairs_.assign(65536 / 64, 0);
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (firstBytes_[byte] != 0) AddStartPairsAfter(static_cast<unsigned char>(byte));
+  }
+}
+
+// Marks the bytes that may follow `first` at the start of a match. Where that
+// would take a look at pairs of bytes further on, every byte is let through.
+void ByteMatcher::AddStartPairsAfter(unsigned char first) {
+  const auto allow = [this, first](unsigned second) {
+    const unsigned bit = static_cast<unsigned>(first) << 8 | second;
+    startPairs_[bit >> 6] |= uint64_t{1} << (bit & 63);
+  };
+  const uint32_t alone = Child(0, singleIds_[first]);
+  const uint8_t slot = leadSlots_[first];
+  if (slot != Cp932Table::kNoLead) {
+    for (unsigned trail = 0; trail < 256; ++trail) {
+      const uint32_t id = pairIds_[slot * 256u + trail];
+      // Before a byte that is no trail the lead byte stands alone.
+      if (id != kNotTrail ? Child(0, id) != kNoNode : alone != kNoNode) allow(trail);
+    }
+    return;
+  }
+  if (alone == kNoNode) return;
+  const UnitSet nextIds = ChildIds(alone);
+  for (unsigned second = 0; second < 256; ++second) {
+    const bool lead = leadSlots_[second] != Cp932Table::kNoLead;
+    if (accepting_[alone] != 0 || lead || nextIds.Has(singleIds_[second])) allow(second);
+  }
+}
+
+inline bool ByteMatcher::MayStartAt(const unsigned char* bytes, size_t length, size_t at) const {
+  if (startPairs_.empty() || at + 1 >= length) return true;
+  const unsigned bit = static_cast<unsigned>(bytes[at]) << 8 | bytes[at + 1];
+  return (startPairs_[bit >> 6] >> (bit & 63) & 1) != 0;
 }
 
 inline uint32_t ByteMatcher::Child(uint32_t node, uint32_t id) const {
@@ -424,7 +465,9 @@ int ByteMatcher::Match(const unsigned char* bytes, size_t length) const {
     return 0;
   }
   for (size_t at = NextCandidate(bytes, length, 0); at < length; at = NextCandidate(bytes, length, at + 1)) {
-    if (StartsCharacter(bytes, at, known) && MatchesAt(bytes, length, at)) return 1;
+    if (MayStartAt(bytes, length, at) && StartsCharacter(bytes, at, known) && MatchesAt(bytes, length, at)) {
+      return 1;
+    }
   }
   return 0;
 }

@@ -35,6 +35,9 @@ class ByteMatcher {
   void BuildFirstBytes();
   void BuildSecondBytes();
   bool AddSecondBytesAfter(unsigned char first);
+  void BuildStartPairs();
+  void AddStartPairsAfter(unsigned char first);
+  bool MayStartAt(const unsigned char* bytes, size_t length, size_t at) const;
 
   uint32_t Child(uint32_t node, uint32_t id) const;
   size_t Decode(const unsigned char* bytes, size_t length, size_t at, uint32_t& id) const;
@@ -67,6 +70,11 @@ class ByteMatcher {
   size_t secondByteCount_ = 0;
   std::array<unsigned char, kMaxNeedles> secondNeedles_{};
   bool pairSearch_ = false;
+  // Without the pair search: bit (first << 8 | second) is set when a match may
+  // start with those two bytes; empty when any pair may. Checked at every
+  // candidate before the trie, so a kanji's lead byte before another trail
+  // byte costs a bit test.
+  std::vector<uint64_t> startPairs_;
 };
 
 }  // namespace zelvo_regex

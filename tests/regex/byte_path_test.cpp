@@ -312,9 +312,11 @@ int ExpectSameAnswers(const std::string& pattern, const std::vector<std::string>
 }
 
 // The search for a first byte beside a second one looks at 16 bytes at a time and
-// at one last block that ends with the row: a pattern planted at every offset of
-// rows of every length up to three blocks, among near misses (the first byte
-// before another byte, or as the row's last byte), must answer as PCRE2 does.
+// at one last block that ends with the row; with more first bytes than it takes,
+// a table of the byte pairs a match may start with is asked instead. A pattern
+// planted at every offset of rows of every length up to three blocks, among near
+// misses (the first byte before another byte, or as the row's last byte), must
+// answer as PCRE2 does.
 TEST(BytePath, PairSearchAtEveryOffset) {
   struct PairCase {
     std::string pattern;
@@ -329,6 +331,9 @@ TEST(BytePath, PairSearchAtEveryOffset) {
       {"/" + kSo + "\x83\x74/k", kSo + "\x83\x74", "\x83\x83\x5c", "\x95\x5c"},
       {"/(pro|doc)x/ki", "PROx", "px", "z"},
       {"/" + kKensaku + "/k", kKensaku, "\x8c\x8c\x9f", "\x8c"},
+      {"/(a|b|c|d|e)x/ki", "Dx", "dy", "z"},
+      {"/(" + kKensaku + "|" + kHyou + "|\x94\x5c|\x8f\x5c|\x90\x5c)x/k", kHyou + "x", kHyou + "y", "\x95"},
+      {"/(k|" + kSo + "|\x8c\x9f|\x95\x5c|\x94\x5c)/ki", "K", kSo.substr(0, 1) + "x", "\x83\x40"},
   };
   for (const PairCase& c : cases) {
     std::vector<std::string> rows;
