@@ -233,6 +233,36 @@ void PrintAims(const std::vector<Row>& rows) {
   }
 }
 
+// One more byte typed into the last of two tokens: the pass after the pass of the
+// text without that byte, which left the first token's verdicts kept, beside the
+// same pass from nothing. Interleaved; medians.
+struct TypingCase {
+  const char* label;
+  std::string text;
+  bool migemo;
+};
+
+void MeasureTyping(size_t rows, const std::vector<TypingCase>& cases) {
+  std::printf("\n%9s  %-24s %10s %12s %6s\n", "rows", "last byte typed into", "kept (ms)", "afresh (ms)", "ratio");
+  for (const TypingCase& c : cases) {
+    patternLibrary.migemoEnabled = c.migemo;
+    const std::string before = c.text.substr(0, c.text.size() - 1);
+    Engine kept, afresh;
+    const int runs = smoke ? 1 : 9;
+    for (int run = 0; run < runs; ++run) {
+      ForgetFilterTokens(PathFilter);
+      SetFilterText(PathFilter, before.c_str(), static_cast<int32_t>(before.size()));
+      RunFilterPass(PathFilter);
+      SetFilterText(PathFilter, c.text.c_str(), static_cast<int32_t>(c.text.size()));
+      kept.times.push_back(TimeOf([&] { RunFilterPass(PathFilter); }));
+      ForgetFilterTokens(PathFilter);
+      afresh.times.push_back(TimeOf([&] { RunFilterPass(PathFilter); }));
+    }
+    std::printf("%9zu  %-24s %10.2f %12.2f %6.2f\n", rows, c.label, kept.Median(), afresh.Median(),
+                kept.Median() / afresh.Median());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -299,6 +329,12 @@ int main(int argc, char** argv) {
       if (!only.empty() && query.label != only) continue;
       results.push_back(Measure(Tables{table, utf8Lines, files}, query));
       PrintRow(results.back());
+    }
+    if (only.empty()) {
+      MeasureTyping(size, {{"doc*pro", "doc*pro", false},
+                           {"doc*pro, Migemo", "doc*pro", true},
+                           {"kensaku*txt, Migemo", "kensaku*txt", true}});
+      PrintHeader();
     }
   }
   PrintAims(results);
