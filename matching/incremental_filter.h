@@ -77,7 +77,7 @@ void ForgetFilterTokens(IncrementalFilter& filter);
 void ForgetAllFilterTokens();
 
 // The two halves of an active pass, apart for the benchmark: MatchFilterTokens
-// updates the flags token by token and tells whether any token was processed;
+// updates the flags with every processed token and tells whether there was one;
 // FillFilterList refills the list with the visible rows and selects position 0.
 bool MatchFilterTokens(IncrementalFilter& filter);
 void FillFilterList(IncrementalFilter& filter);
