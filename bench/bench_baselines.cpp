@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <oniguruma.h>
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +65,46 @@ long OnigurumaMatchCount(const std::vector<std::string>& rows, const std::vector
     }
     count += all ? 1 : 0;
   }
+  return count;
+}
+
+namespace {
+
+struct Pcre2Deleter {
+  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+};
+using Pcre2Code = std::unique_ptr<pcre2_code, Pcre2Deleter>;
+
+Pcre2Code CompileUtf8(const std::string& expression) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  Pcre2Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.data()), expression.size(),
+                               PCRE2_UTF | PCRE2_UCP | PCRE2_CASELESS, &error, &offset, nullptr));
+  if (code) pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);
+  return code;
+}
+
+}  // namespace
+
+long Pcre2Utf8MatchCount(const std::vector<std::string>& rows, const std::vector<std::string>& expressions) {
+  std::vector<Pcre2Code> compiled;
+  for (const std::string& expression : expressions) {
+    compiled.push_back(CompileUtf8(expression));
+    if (!compiled.back()) return -1;
+  }
+  pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
+  long count = 0;
+  for (const std::string& row : rows) {
+    bool all = true;
+    for (const Pcre2Code& code : compiled) {
+      if (pcre2_jit_match(code.get(), reinterpret_cast<PCRE2_SPTR>(row.data()), row.size(), 0, 0, data, nullptr) < 0) {
+        all = false;
+        break;
+      }
+    }
+    count += all ? 1 : 0;
+  }
+  pcre2_match_data_free(data);
   return count;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,26 +30,6 @@ struct Query {
   bool migemo;       // expanded by C/Migemo
   std::string fzfQuery;
 };
-
-struct Timing {
-  double milliseconds = 0;
-  int runs = 0;
-};
-
-// Median of up to `runs` runs; stops early once the runs took `budgetMs` in all.
-Timing Median(int runs, double budgetMs, const std::function<void()>& action) {
-  std::vector<double> times;
-  double total = 0;
-  for (int i = 0; i < runs && (i == 0 || total < budgetMs); ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    action();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    times.push_back(ms);
-    total += ms;
-  }
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], static_cast<int>(times.size())};
-}
 
 struct BookmarkTable {
   std::vector<std::string> lines, names;
@@ -100,22 +81,44 @@ struct ListFiles {
   std::string utf8;
 };
 
+// What one engine found and how long it took, over the interleaved runs.
+struct Engine {
+  long rows = -1;
+  std::vector<double> times;
+  double Median() const {
+    if (times.empty()) return 0;
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+};
+
+enum EngineId { kOurMatch, kOurPass, kExpand, kFloor, kPcre2, kOniguruma, kFzf, kFzfExact, kGrep, kEngineCount };
+
 struct Row {
   size_t rows;
   std::string label;
-  size_t ours;
-  long onig, grepCount;
-  size_t fzfCount;
-  size_t expressionBytes;  // of all the expressions the library received
-  Timing match, pass, onigTime, fzfTime, grepTime;
+  size_t expressionBytes = 0;  // of all the expressions the library received
+  Engine engines[kEngineCount];
+  double Ms(EngineId id) const { return engines[id].Median(); }
+  // Our match part without C/Migemo's query, which the baselines were spared.
+  double Matching() const { return std::max(Ms(kOurMatch) - Ms(kExpand), 0.001); }
 };
 
+void PrintHeader() {
+  std::printf("%9s  %-8s %6s | %6s %6s %6s %6s %6s %6s | %7s %7s %6s %6s %7s %7s %7s %7s %7s | %5s %5s %5s\n",
+              "rows", "query", "expr B", "ours", "pcre2", "onig", "grep", "fzf", "fzf-x", "match", "pass", "expand", "floor",
+              "pcre2", "onig", "fzf", "fzf-x", "grep", "m/pc", "on/m", "fz/p");
+}
+
 void PrintRow(const Row& r) {
-  std::printf("%9zu  %-9s %7zu %7ld %7ld %7zu | %8.2f %8.2f | %9.2f %8.2f %8.2f | %6.1fx %6.1fx  %6zu  (runs %d/%d/%d)\n",
-              r.rows, r.label.c_str(), r.ours, r.onig, r.grepCount, r.fzfCount, r.match.milliseconds,
-              r.pass.milliseconds, r.onigTime.milliseconds, r.fzfTime.milliseconds, r.grepTime.milliseconds,
-              r.onigTime.milliseconds / r.pass.milliseconds, r.fzfTime.milliseconds / r.pass.milliseconds,
-              r.expressionBytes, r.pass.runs, r.onigTime.runs, r.fzfTime.runs);
+  std::printf("%9zu  %-8s %6zu | %6ld %6ld %6ld %6ld %6ld %6ld | %7.2f %7.2f %6.2f %6.2f %7.2f %7.2f %7.1f %7.1f %7.1f | "
+              "%5.2f %5.1f %5.1f\n",
+              r.rows, r.label.c_str(), r.expressionBytes, r.engines[kOurPass].rows, r.engines[kPcre2].rows,
+              r.engines[kOniguruma].rows, r.engines[kGrep].rows, r.engines[kFzf].rows, r.engines[kFzfExact].rows,
+              r.Ms(kOurMatch), r.Ms(kOurPass), r.Ms(kExpand), r.Ms(kFloor), r.Ms(kPcre2), r.Ms(kOniguruma),
+              r.Ms(kFzf), r.Ms(kFzfExact), r.Ms(kGrep), r.Matching() / r.Ms(kPcre2), r.Ms(kOniguruma) / r.Matching(),
+              r.Ms(kFzf) / r.Ms(kOurPass));
   std::fflush(stdout);
 }
 
@@ -125,45 +128,87 @@ bool IsAscii(const std::string& text) {
 
 // grep reads Shift_JIS only byte by byte, where a trail byte 0x5C or 0x5B breaks the
 // expression: a pattern with Japanese text runs on a UTF-8 copy of the list instead.
-long GrepCount(const std::vector<std::string>& expressions, const ListFiles& files, Timing& timing, int runs) {
+std::vector<std::string> GrepArguments(const std::vector<std::string>& expressions, const ListFiles& files,
+                                       std::string& locale) {
   const std::string pattern = GrepPattern(expressions);
   const bool ascii = IsAscii(pattern);
-  const std::vector<std::string> arguments = {"grep", "-ciE", ascii ? pattern : FromShiftJis(pattern),
-                                              ascii ? files.shiftJis : files.utf8};
-  std::string out;
-  timing = Median(runs, 5000, [&] { out = RunProgram(arguments, "", {ascii ? "LC_ALL=C" : "LC_ALL=C.UTF-8"}); });
-  return std::strtol(out.c_str(), nullptr, 10);
+  locale = ascii ? "LC_ALL=C" : "LC_ALL=C.UTF-8";
+  return {"grep", "-ciE", ascii ? pattern : FromShiftJis(pattern), ascii ? files.shiftJis : files.utf8};
 }
 
-// With --ours-only the baselines are left out (for profiling our pass alone).
-bool oursOnly = false;
+// The cost of reading every row once: a memchr for a byte no row holds.
+size_t ReadEveryRow(const std::vector<std::string>& rows) {
+  size_t found = 0;
+  for (const std::string& row : rows) found += std::memchr(row.data(), '\x01', row.size()) != nullptr ? 1 : 0;
+  return found;
+}
 
-Row Measure(BookmarkTable& table, const Query& query, const ListFiles& files) {
+// With --ours-only the baselines are left out (for profiling our pass alone);
+// --smoke runs everything once on a small list, as CTest does.
+bool oursOnly = false;
+bool smoke = false;
+std::string only;  // --only=LABEL: one query
+
+struct Tables {
+  BookmarkTable& table;
+  const std::vector<std::string>& utf8Lines;
+  const ListFiles& files;
+};
+
+double TimeOf(const std::function<void()>& action) {
+  const auto start = std::chrono::steady_clock::now();
+  action();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One run of every engine, one after the other, so that a slow moment of the
+// shared machine falls on all of them alike.
+void RunEngines(const Tables& t, const Query& query, const std::vector<std::string>& expressions, Row& row) {
+  // A filter keeps what it learnt of an unchanged token: each timed pass starts from nothing.
+  auto type = [&] {
+    ForgetFilterTokens(PathFilter);
+    SetFilterText(PathFilter, query.text.c_str(), static_cast<int32_t>(query.text.size()));
+  };
+  type();
+  row.engines[kOurMatch].times.push_back(TimeOf([&] { MatchFilterTokens(PathFilter); }));
+  type();
+  row.engines[kOurPass].times.push_back(TimeOf([&] { RunFilterPass(PathFilter); }));
+  row.engines[kOurPass].rows = static_cast<long>(t.table.list.size());
+  row.engines[kExpand].times.push_back(TimeOf([&] { Expressions(query); }));
+  size_t unused = 0;
+  row.engines[kFloor].times.push_back(TimeOf([&] { unused += ReadEveryRow(t.table.lines); }));
+  if (oursOnly) return;
+  std::vector<std::string> utf8Expressions;
+  for (const std::string& expression : expressions) utf8Expressions.push_back(FromShiftJis(expression));
+  Engine& pcre2 = row.engines[kPcre2];
+  pcre2.times.push_back(TimeOf([&] { pcre2.rows = Pcre2Utf8MatchCount(t.utf8Lines, utf8Expressions); }));
+  Engine& onig = row.engines[kOniguruma];
+  onig.times.push_back(TimeOf([&] { onig.rows = OnigurumaMatchCount(t.table.lines, expressions); }));
+  std::string out;
+  Engine& fzf = row.engines[kFzf];
+  fzf.times.push_back(TimeOf([&] { out = RunProgram({"fzf", "--filter=" + query.fzfQuery}, t.files.shiftJis, {}); }));
+  fzf.rows = static_cast<long>(LineCount(out));
+  Engine& exact = row.engines[kFzfExact];
+  exact.times.push_back(
+      TimeOf([&] { out = RunProgram({"fzf", "--exact", "--filter=" + query.fzfQuery}, t.files.shiftJis, {}); }));
+  exact.rows = static_cast<long>(LineCount(out));
+  std::string locale;
+  const std::vector<std::string> grep = GrepArguments(expressions, t.files, locale);
+  Engine& grepEngine = row.engines[kGrep];
+  grepEngine.times.push_back(TimeOf([&] { out = RunProgram(grep, "", {locale}); }));
+  grepEngine.rows = std::strtol(out.c_str(), nullptr, 10);
+}
+
+Row Measure(const Tables& t, const Query& query) {
   // One binding serves every query; plain queries run as with migemoOn=0.
   patternLibrary.migemoEnabled = query.migemo;
-  const int runs = table.lines.size() >= 1000000 ? 3 : 7;
+  const int runs = smoke ? 1 : t.table.lines.size() >= 1000000 ? 3 : 9;
   Row row{};
-  row.rows = table.lines.size();
+  row.rows = t.table.lines.size();
   row.label = query.label;
-  auto type = [&] { SetFilterText(PathFilter, query.text.c_str(), static_cast<int32_t>(query.text.size())); };
-  row.match = Median(runs, 1e9, [&] {
-    type();
-    MatchFilterTokens(PathFilter);
-  });
-  row.pass = Median(runs, 1e9, [&] {
-    type();
-    RunFilterPass(PathFilter);
-  });
-  row.ours = table.list.size();
-
   const std::vector<std::string> expressions = Expressions(query);
   for (const std::string& expression : expressions) row.expressionBytes += expression.size();
-  if (oursOnly) return row;
-  row.onigTime = Median(runs, 5000, [&] { row.onig = OnigurumaMatchCount(table.lines, expressions); });
-  std::string out;
-  row.fzfTime = Median(runs, 5000, [&] { out = RunProgram({"fzf", "--filter=" + query.fzfQuery}, files.shiftJis, {}); });
-  row.fzfCount = LineCount(out);
-  row.grepCount = GrepCount(expressions, files, row.grepTime, runs);
+  for (int run = 0; run < runs; ++run) RunEngines(t, query, expressions, row);
   return row;
 }
 
@@ -174,37 +219,63 @@ std::string WriteSettings(const fs::path& folder) {
   return (folder / "zelvobookmark.ini").string();
 }
 
-struct Target {
+// The aims: our match part within 1.2x of PCRE2-8's JIT and 5x faster than
+// Oniguruma; the whole pass 10x faster than fzf's process.
+void PrintAims(const std::vector<Row>& rows) {
+  std::printf("\nAims (match <= 1.2x PCRE2-8 JIT, Oniguruma >= 5x the match, fzf >= 10x the pass):\n");
+  for (const Row& r : rows) {
+    const double pcre2 = r.Matching() / r.Ms(kPcre2);
+    const double onig = r.Ms(kOniguruma) / r.Matching();
+    const double fzf = r.Ms(kFzf) / r.Ms(kOurPass);
+    std::printf("  %9zu %-8s PCRE2 %5.2fx %-6s  Oniguruma %5.1fx %-6s  fzf %5.1fx %s\n", r.rows, r.label.c_str(),
+                pcre2, pcre2 <= 1.2 ? "met" : "MISSED", onig, onig >= 5 ? "met" : "MISSED", fzf,
+                fzf >= 10 ? "met" : "MISSED");
+  }
+}
+
+// One more byte typed into the last of two tokens: the pass after the pass of the
+// text without that byte, which left the first token's verdicts kept, beside the
+// same pass from nothing. Interleaved; medians.
+struct TypingCase {
   const char* label;
-  double milliseconds;
+  std::string text;
+  bool migemo;
 };
 
-void PrintTargets(const std::vector<Row>& rows) {
-  const Target targets[] = {{"doc", 12}, {"doc*pro", 15}, {"kensaku", 25}, {"ka", 200}};
-  std::printf("\nTargets at 100,000 rows (whole pass; >=3x Oniguruma, >=10x fzf):\n");
-  for (const Row& r : rows) {
-    if (r.rows != 100000) continue;
-    double limit = 0;
-    for (const Target& t : targets) {
-      if (r.label == t.label) limit = t.milliseconds;
+void MeasureTyping(size_t rows, const std::vector<TypingCase>& cases) {
+  std::printf("\n%9s  %-24s %10s %12s %6s\n", "rows", "last byte typed into", "kept (ms)", "afresh (ms)", "ratio");
+  for (const TypingCase& c : cases) {
+    patternLibrary.migemoEnabled = c.migemo;
+    const std::string before = c.text.substr(0, c.text.size() - 1);
+    Engine kept, afresh;
+    const int runs = smoke ? 1 : 9;
+    for (int run = 0; run < runs; ++run) {
+      ForgetFilterTokens(PathFilter);
+      SetFilterText(PathFilter, before.c_str(), static_cast<int32_t>(before.size()));
+      RunFilterPass(PathFilter);
+      SetFilterText(PathFilter, c.text.c_str(), static_cast<int32_t>(c.text.size()));
+      kept.times.push_back(TimeOf([&] { RunFilterPass(PathFilter); }));
+      ForgetFilterTokens(PathFilter);
+      afresh.times.push_back(TimeOf([&] { RunFilterPass(PathFilter); }));
     }
-    const double onigRatio = r.onigTime.milliseconds / r.pass.milliseconds;
-    const double fzfRatio = r.fzfTime.milliseconds / r.pass.milliseconds;
-    std::printf("  %-9s pass %7.2f ms%s  Oniguruma %5.1fx %s  fzf %5.1fx %s\n", r.label.c_str(),
-                r.pass.milliseconds,
-                limit > 0 ? (r.pass.milliseconds < limit ? " (met)" : " (MISSED)") : "       ",
-                onigRatio, onigRatio >= 3 ? "met" : "MISSED", fzfRatio, fzfRatio >= 10 ? "met" : "MISSED");
+    std::printf("%9zu  %-24s %10.2f %12.2f %6.2f\n", rows, c.label, kept.Median(), afresh.Median(),
+                kept.Median() / afresh.Median());
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<size_t> sizes = {10000, 100000, 1000000};
+  std::vector<size_t> sizes = {100000, 1000000};
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--ours-only") {
       oursOnly = true;
+    } else if (argument.rfind("--only=", 0) == 0) {
+      only = argument.substr(7);
+    } else if (argument == "--smoke") {
+      smoke = true;
+      sizes = {2000};
     } else {
       sizes = {static_cast<size_t>(std::stoul(argument))};
     }
@@ -226,11 +297,13 @@ int main(int argc, char** argv) {
       {"kensaku", "kensaku", true, "kensaku"},
       {"ka", "ka", true, "ka"},
   };
-  std::printf("Filter pass of PathFilter (full lines), median; times in ms; ratios = baseline / our pass;\n"
-              "columns: matching rows per engine, our match part and whole pass, the baselines, ratios,\n"
-              "bytes of the expressions our library received\n");
-  std::printf("%9s  %-9s %7s %7s %7s %7s | %8s %8s | %9s %8s %8s | %7s %7s  %6s\n", "rows", "query", "ours",
-              "onig", "grep", "fzf", "match", "pass", "Oniguruma", "fzf", "grep", "onig", "fzf", "expr B");
+  std::printf("Filter pass of PathFilter (full lines); medians of interleaved runs, times in ms.\n"
+              "The match part includes C/Migemo's query (expand); the ratios leave it out, as the baselines get\n"
+              "the expression ready made.\n"
+              "Rows found by: our pass, PCRE2-8 JIT (UTF-8 copy), Oniguruma (Shift_JIS), grep -ciE, fzf --filter\n"
+              "(fuzzy), fzf --exact --filter. Times: our match part and whole pass, a memchr over every row,\n"
+              "then the baselines. Ratios: match/PCRE2, Oniguruma/match, fzf/pass.\n");
+  PrintHeader();
   std::vector<Row> results;
   for (size_t size : sizes) {
     BookmarkTable table;
@@ -240,22 +313,31 @@ int main(int argc, char** argv) {
     table.pathMatch.assign(size, 1);
     table.liveCount = static_cast<int32_t>(size);
     Wire(table);
+    std::vector<std::string> utf8Lines;
+    for (const std::string& line : table.lines) utf8Lines.push_back(FromShiftJis(line));
     const std::string base = (folder / ("bookmarks-" + std::to_string(size))).string();
     const ListFiles files{base + ".txt", base + ".utf8.txt"};
     {
       std::ofstream out(files.shiftJis, std::ios::binary);
       std::ofstream utf8(files.utf8, std::ios::binary);
-      for (const std::string& line : table.lines) {
-        out << line << '\n';
-        utf8 << FromShiftJis(line) << '\n';
+      for (size_t i = 0; i < table.lines.size(); ++i) {
+        out << table.lines[i] << '\n';
+        utf8 << utf8Lines[i] << '\n';
       }
     }
     for (const Query& query : queries) {
-      results.push_back(Measure(table, query, files));
+      if (!only.empty() && query.label != only) continue;
+      results.push_back(Measure(Tables{table, utf8Lines, files}, query));
       PrintRow(results.back());
     }
+    if (only.empty()) {
+      MeasureTyping(size, {{"doc*pro", "doc*pro", false},
+                           {"doc*pro, Migemo", "doc*pro", true},
+                           {"kensaku*txt, Migemo", "kensaku*txt", true}});
+      PrintHeader();
+    }
   }
-  PrintTargets(results);
+  PrintAims(results);
   UnloadPatternLibrary();
   fs::current_path(previous);
   std::error_code ignored;

@@ -2,6 +2,7 @@
 #include "common/list_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/list_merge.h"
 #include "platform/platform.h"
@@ -18,9 +19,15 @@ constexpr uint32_t kReplaceRetryTotalMs = 2000;
 constexpr uint32_t kReplaceRetryFirstMs = 10;
 constexpr uint32_t kReplaceRetryLongestMs = 200;
 
+// A row almost never holds a CR but the one before its LF, so the common row is
+// one copy and only a row with a stray CR is copied piece by piece.
 std::string WithoutCr(const char* begin, const char* end) {
+  if (begin != end && end[-1] == '\r') --end;
+  const size_t length = static_cast<size_t>(end - begin);
+  const void* cr = std::memchr(begin, '\r', length);
+  if (cr == nullptr) return std::string(begin, length);
   std::string row;
-  row.reserve(static_cast<size_t>(std::count_if(begin, end, [](char c) { return c != '\r'; })));
+  row.reserve(length - static_cast<size_t>(std::count(static_cast<const char*>(cr), end, '\r')));
   for (const char* p = begin; p != end; ++p) {
     if (*p != '\r') row.push_back(*p);
   }
@@ -146,31 +153,24 @@ bool HoldsJoiningCr(const std::string& bytes) {
 }
 
 int32_t CountLines(const char* text) {
-  int32_t count = 0;
-  const char* lineStart = text;
-  const char* p = text;
-  for (; *p != '\0'; ++p) {
-    if (*p == '\n') {
-      ++count;
-      lineStart = p + 1;
-    }
-  }
-  if (p != lineStart) ++count;
-  return count;
+  const size_t length = std::strlen(text);
+  const int64_t lineEnds = std::count(text, text + length, '\n');
+  const bool openLastLine = length > 0 && text[length - 1] != '\n';
+  return static_cast<int32_t>(lineEnds + (openLastLine ? 1 : 0));
 }
 
 LineArray SplitLines(const char* text) {
   LineArray lines;
   lines.reserve(static_cast<size_t>(CountLines(text)));
+  const char* const end = text + std::strlen(text);
   const char* lineStart = text;
-  const char* p = text;
-  for (; *p != '\0'; ++p) {
-    if (*p == '\n') {
-      lines.push_back(WithoutCr(lineStart, p));
-      lineStart = p + 1;
-    }
+  while (lineStart != end) {
+    const void* lf = std::memchr(lineStart, '\n', static_cast<size_t>(end - lineStart));
+    const char* lineEnd = lf != nullptr ? static_cast<const char*>(lf) : end;
+    lines.push_back(WithoutCr(lineStart, lineEnd));
+    if (lineEnd == end) break;
+    lineStart = lineEnd + 1;
   }
-  if (p != lineStart) lines.push_back(WithoutCr(lineStart, p));
   return lines;
 }
 

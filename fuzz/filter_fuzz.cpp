@@ -5,11 +5,18 @@
 // model asks the regex library directly, with a handle of its own, whether a
 // token's pattern matches a row; everything else it decides by the filter rules.
 //
+// The filter keeps each unchanged token's verdicts from pass to pass; the model
+// never does, so every pass checks the kept verdicts against fresh ones, and the
+// kept tokens against the tokens the pass processed.
+//
 // Input: byte 0 picks matchThreshold (bits 0-1) and Migemo (bit 2); the rest is
 // split at NUL bytes into edits. An edit's first byte picks what it does: a text
-// for the name, path or keyword box, setting skipNextUpdate, or removing a row.
+// for the name, path or keyword box (bits 3-4: replacing the box's text, typing
+// it at the end, deleting as many bytes plus one from the end, or typing it as
+// a new token after a "*"), setting skipNextUpdate, or removing a row.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -163,8 +170,10 @@ class FilterModel {
   }
 
   // The token loop of the rules over `strings`, narrowing `flags`; false when no token was processed.
+  // `processed` gets the tokens it processed, in order.
   static bool TokenLoop(const std::string& text, const std::vector<const std::string*>& strings,
-                        const std::vector<int32_t*>& flags) {
+                        const std::vector<int32_t*>& flags, std::vector<std::string>& tokens) {
+    tokens.clear();
     bool processed = false;
     const int32_t length = static_cast<int32_t>(text.size());
     int32_t start = 0;
@@ -175,6 +184,7 @@ class FilterModel {
       if (tokenLength > 0 && tokenLength > matchThreshold) {
         processed = true;
         const std::string token = text.substr(static_cast<size_t>(start), static_cast<size_t>(tokenLength));
+        tokens.push_back(token);
         LibraryPattern pattern("/" + ExpressionOf(token) + "/ki");
         for (size_t row = 0; row < strings.size(); ++row) {
           const bool m = pattern.Matches(*strings[row]);
@@ -201,7 +211,7 @@ class FilterModel {
     if (!Active(byName ? nameLength : pathLength)) {
       for (int32_t* flag : flags) *flag = 1;
       RefillMain(byName);
-    } else if (TokenLoop(text, strings, flags)) {
+    } else if (TokenLoop(text, strings, flags, byName ? nameTokens : pathTokens)) {
       RefillMain(byName);
     }
   }
@@ -216,13 +226,15 @@ class FilterModel {
     if (!Active(keywordLength)) {
       for (int32_t* flag : flags) *flag = 1;
       RefillKeywords();
-    } else if (TokenLoop(text, strings, flags)) {
+    } else if (TokenLoop(text, strings, flags, keywordTokens)) {
       RefillKeywords();
     }
   }
 
   bool skipNext = false;
   bool mainShowsNames = true;
+  // The tokens each filter's last token loop processed: the ones it should keep.
+  std::vector<std::string> nameTokens, pathTokens, keywordTokens;
 };
 
 // The picker's side: tables, lists and the filters wired to them.
@@ -261,6 +273,8 @@ void Wire(Picker& picker) {
     filter->text.clear();
     filter->textLength = 0;
   }
+  // The tables are new, perhaps at the addresses of the last input's.
+  ForgetAllFilterTokens();
   skipNextUpdate = false;
 }
 
@@ -285,6 +299,14 @@ void CheckList(const VectorFilterList& list, const ModelList& expected, const st
   Check(list.redrawOn(), "redrawing left off after a pass");
 }
 
+void CheckKeptTokens(const IncrementalFilter& filter, const std::vector<std::string>& tokens, const char* which) {
+  Check(filter.keptTokens.size() == tokens.size(), which);
+  for (size_t i = 0; i < tokens.size() && i < filter.keptTokens.size(); ++i) {
+    Check(filter.keptTokens[i].text() == tokens[i], which);
+    Check(filter.keptTokens[i].rowCount() == static_cast<size_t>(RowsToTest(filter)), which);
+  }
+}
+
 void CheckAgainstModel(const Picker& picker, const FilterModel& model) {
   const EntryTable& entries = picker.entries;
   CheckFlagValues(entries.nameMatch);
@@ -303,6 +325,9 @@ void CheckAgainstModel(const Picker& picker, const FilterModel& model) {
     Check(picker.keywords.keywordMatch[row] == model.keywordFlags[row], "keyword flag differs from the model");
   }
   Check(skipNextUpdate == model.skipNext, "skipNextUpdate differs from the model");
+  CheckKeptTokens(NameFilter, model.nameTokens, "name filter kept other tokens than its last pass processed");
+  CheckKeptTokens(PathFilter, model.pathTokens, "path filter kept other tokens than its last pass processed");
+  CheckKeptTokens(KeywordFilter, model.keywordTokens, "keyword filter kept other tokens than its last pass processed");
   // The main list shows names or lines, after the filter that filled it last.
   std::vector<std::string> mainStrings;
   for (const ModelRow& row : model.entries) mainStrings.push_back(model.mainShowsNames ? row.name : row.line);
@@ -325,6 +350,17 @@ Edit EditOf(uint8_t choice) {
   }
 }
 
+// The box's next text: `edit` replaces it, is typed at its end or after a new
+// "*", or says how many bytes to delete from its end (its length plus one).
+std::string EditedText(const std::string& current, uint8_t mode, const std::string& edit) {
+  switch (mode % 4) {
+    case 0: return edit;
+    case 1: return current + edit;
+    case 2: return current.substr(0, current.size() - std::min(current.size(), edit.size() + 1));
+    default: return current + "*" + edit;
+  }
+}
+
 void ApplyText(IncrementalFilter& filter, int32_t& modelLength, const std::string& text) {
   SetFilterText(filter, text.c_str(), static_cast<int32_t>(text.size()));
   Check(filter.textLength == static_cast<int32_t>(std::min<size_t>(text.size(), kSearchTextBuffer - 1)),
@@ -333,38 +369,47 @@ void ApplyText(IncrementalFilter& filter, int32_t& modelLength, const std::strin
   RunFilterPass(filter);
 }
 
-void ApplyEdit(Picker& picker, FilterModel& model, uint8_t choice, const std::string& text) {
+void ApplyEdit(Picker& picker, FilterModel& model, uint8_t choice, const std::string& edit) {
   const int32_t pick = choice / 8;
   switch (EditOf(choice)) {
     case Edit::NameText:
-      ApplyText(NameFilter, model.nameLength, text);
+      ApplyText(NameFilter, model.nameLength, EditedText(NameFilter.text, static_cast<uint8_t>(pick), edit));
       model.BookmarkPass(true, NameFilter.text);
       break;
     case Edit::PathText:
-      ApplyText(PathFilter, model.pathLength, text);
+      ApplyText(PathFilter, model.pathLength, EditedText(PathFilter.text, static_cast<uint8_t>(pick), edit));
       model.BookmarkPass(false, PathFilter.text);
       break;
     case Edit::KeywordText:
-      ApplyText(KeywordFilter, model.keywordLength, text);
+      ApplyText(KeywordFilter, model.keywordLength,
+                EditedText(KeywordFilter.text, static_cast<uint8_t>(pick), edit));
       model.KeywordPass(KeywordFilter.text);
       break;
     case Edit::SkipNextUpdate:
       skipNextUpdate = true;
       model.skipNext = true;
       break;
-    case Edit::RemoveBookmark:
+    case Edit::RemoveBookmark: {
       if (model.entries.empty()) break;
-      RemoveRow(picker.entries, pick % picker.entries.liveCount);
-      model.entries.erase(model.entries.begin() + pick % static_cast<int32_t>(model.entries.size()));
+      // As the picker does: the table first, then the filters that keep verdicts per row.
+      const int32_t row = pick % picker.entries.liveCount;
+      RemoveRow(picker.entries, row);
+      RemoveFilterRow(NameFilter, row);
+      RemoveFilterRow(PathFilter, row);
+      model.entries.erase(model.entries.begin() + row);
       model.mainList.stale = true;
       break;
-    case Edit::RemoveKeyword:
+    }
+    case Edit::RemoveKeyword: {
       if (model.keywords.empty()) break;
-      RemoveRow(picker.keywords, pick % picker.keywords.liveCount);
-      model.keywordFlags.erase(model.keywordFlags.begin() + pick % static_cast<int32_t>(model.keywords.size()));
-      model.keywords.erase(model.keywords.begin() + pick % static_cast<int32_t>(model.keywords.size()));
+      const int32_t row = pick % picker.keywords.liveCount;
+      RemoveRow(picker.keywords, row);
+      RemoveFilterRow(KeywordFilter, row);
+      model.keywordFlags.erase(model.keywordFlags.begin() + row);
+      model.keywords.erase(model.keywords.begin() + row);
       model.keywordList.stale = true;
       break;
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a list file: the splitter must agree with its row count and
 // with a plain reference splitter, the picker's two tables must be built from the
 // rows, and the rows must come back unchanged from a write-back and a reload. A
-// file that holds a NUL is never written back.
+// file that holds a NUL, or a CR that would join two rows, is never written back.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "common/dbcs.h"
-#include "matching/pattern_library.h"
 
 namespace {
 
@@ -60,21 +59,47 @@ int32_t TokenEnd(const IncrementalFilter& filter, int32_t start) {
   return position;
 }
 
-// One processed token: a token at byte 0 sets the flags outright, a later one narrows
-// them, so a row already at 0 needs no call to the library.
-void MatchToken(IncrementalFilter& filter, const std::string& token, bool atTextStart) {
-  const int32_t count = RowsToTest(filter);
-  TokenPattern pattern = BuildPattern(token.c_str(), static_cast<int32_t>(token.size()));
+// The kept token with this text, taken out of `kept`, or a new one.
+KeptToken TakeToken(std::vector<KeptToken>& kept, const std::string& text, int32_t rowCount) {
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if (it->text() == text) {
+      KeptToken token = std::move(*it);
+      kept.erase(it);
+      return token;
+    }
+  }
+  return KeptToken(text, rowCount);
+}
+
+// What was kept is good only for the same rows, counted as they were, and the same Migemo.
+void DropStaleTokens(IncrementalFilter& filter, int32_t rowCount) {
+  const bool sameRows = filter.keptRows == filter.rows && filter.keptWithMigemo == patternLibrary.migemoEnabled;
+  for (const KeptToken& token : filter.keptTokens) {
+    if (!sameRows || token.rowCount() != static_cast<size_t>(rowCount)) {
+      ForgetFilterTokens(filter);
+      break;
+    }
+  }
+  filter.keptRows = filter.rows;
+  filter.keptWithMigemo = patternLibrary.migemoEnabled;
+}
+
+// The processed tokens narrow one row after another: a token at byte 0 (only
+// ever the first) sets the flag outright, a later one narrows it, so a row at 0
+// needs no further verdict. Row by row, each row is read while it is in the
+// cache, and the flags come out as token after token would leave them.
+void MatchTokens(IncrementalFilter& filter, std::vector<KeptToken>& tokens, bool firstAtTextStart, int32_t count) {
   for (int32_t row = 0; row < count; ++row) {
     int32_t& flag = (*filter.flags)[row];
-    if (!atTextStart && flag != 1) {
-      flag = 0;
-      continue;
-    }
     const std::string& text = (*filter.rows)[row];
-    flag = MatchPattern(pattern, text.c_str(), text.size()) ? 1 : 0;
+    for (size_t at = 0; at < tokens.size(); ++at) {
+      if (flag != 1 && !(at == 0 && firstAtTextStart)) {
+        flag = 0;
+        break;
+      }
+      flag = tokens[at].Matches(row, text) ? 1 : 0;
+    }
   }
-  ReleasePattern(pattern);
 }
 
 void SelectFirstRow(FilterList& list) { list.Select(list.shownRows.empty() ? -1 : 0); }
@@ -133,21 +158,80 @@ bool IsRowVisible(const IncrementalFilter& filter, int32_t row) {
 }
 
 bool MatchFilterTokens(IncrementalFilter& filter) {
-  bool processedAny = false;
-  std::string token;
+  const int32_t count = RowsToTest(filter);
+  DropStaleTokens(filter, count);
+  std::vector<KeptToken> processed;
+  bool firstAtTextStart = false;
   int32_t start = 0;
   for (;;) {
     const int32_t end = TokenEnd(filter, start);
     const int32_t length = end - start;
     if (length > 0 && length > matchThreshold) {
-      token.assign(filter.text, static_cast<size_t>(start), static_cast<size_t>(length));
-      MatchToken(filter, token, start == 0);
-      processedAny = true;
+      std::string text = filter.text.substr(static_cast<size_t>(start), static_cast<size_t>(length));
+      if (processed.empty()) firstAtTextStart = start == 0;
+      processed.push_back(TakeToken(filter.keptTokens, text, count));
     }
     if (end >= TextLimit(filter) || filter.text[end] == '\0') break;
     start = end + 1;
   }
-  return processedAny;
+  MatchTokens(filter, processed, firstAtTextStart, count);
+  // Tokens no longer in the text are released here.
+  filter.keptTokens = std::move(processed);
+  return !filter.keptTokens.empty();
+}
+
+void RemoveFilterRow(IncrementalFilter& filter, int32_t row) {
+  for (KeptToken& token : filter.keptTokens) token.RemoveRow(row);
+}
+
+void ForgetFilterTokens(IncrementalFilter& filter) { filter.keptTokens.clear(); }
+
+void ForgetAllFilterTokens() {
+  for (IncrementalFilter* filter : {&NameFilter, &PathFilter, &KeywordFilter, &FolderFilter}) {
+    ForgetFilterTokens(*filter);
+  }
+}
+
+KeptToken::KeptToken(std::string text, int32_t rowCount)
+    : text_(std::move(text)), results_(static_cast<size_t>(std::max(rowCount, int32_t{0})), kNotTested) {
+  pattern_ = BuildPattern(text_.c_str(), static_cast<int32_t>(text_.size()));
+}
+
+KeptToken::~KeptToken() { Release(); }
+
+KeptToken::KeptToken(KeptToken&& other) noexcept
+    : text_(std::move(other.text_)),
+      pattern_(std::move(other.pattern_)),
+      holdsPattern_(other.holdsPattern_),
+      results_(std::move(other.results_)) {
+  other.holdsPattern_ = false;
+}
+
+KeptToken& KeptToken::operator=(KeptToken&& other) noexcept {
+  if (this != &other) {
+    Release();
+    text_ = std::move(other.text_);
+    pattern_ = std::move(other.pattern_);
+    holdsPattern_ = other.holdsPattern_;
+    results_ = std::move(other.results_);
+    other.holdsPattern_ = false;
+  }
+  return *this;
+}
+
+void KeptToken::Release() {
+  if (holdsPattern_) ReleasePattern(pattern_);
+  holdsPattern_ = false;
+}
+
+bool KeptToken::Matches(int32_t row, const std::string& string) {
+  int8_t& result = results_[static_cast<size_t>(row)];
+  if (result == kNotTested) result = MatchPattern(pattern_, string.c_str(), string.size()) ? 1 : 0;
+  return result == 1;
+}
+
+void KeptToken::RemoveRow(int32_t row) {
+  if (row >= 0 && static_cast<size_t>(row) < results_.size()) results_.erase(results_.begin() + row);
 }
 
 void FillFilterList(IncrementalFilter& filter) {

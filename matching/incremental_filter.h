@@ -6,8 +6,37 @@
 #include <vector>
 
 #include "matching/filter_list.h"
+#include "matching/pattern_library.h"
 
 constexpr int32_t kSearchTextBuffer = 2048;
+
+// A processed token of the last pass, kept for the next one: typing into one token
+// leaves the others' expansion, compiled pattern and verdicts as they were.
+class KeptToken {
+ public:
+  static constexpr int8_t kNotTested = -1;
+
+  KeptToken(std::string text, int32_t rowCount);
+  ~KeptToken();
+  KeptToken(KeptToken&& other) noexcept;
+  KeptToken& operator=(KeptToken&& other) noexcept;
+  KeptToken(const KeptToken&) = delete;
+  KeptToken& operator=(const KeptToken&) = delete;
+
+  const std::string& text() const { return text_; }
+  size_t rowCount() const { return results_.size(); }
+  // The row's verdict, asked of the library only the first time.
+  bool Matches(int32_t row, const std::string& string);
+  void RemoveRow(int32_t row);
+
+ private:
+  void Release();
+
+  std::string text_;
+  TokenPattern pattern_;
+  bool holdsPattern_ = true;      // false once moved from
+  std::vector<int8_t> results_;  // per row: 1, 0 or kNotTested
+};
 
 struct IncrementalFilter {
   // The rows tested and shown, and their flags; the vectors belong to a table.
@@ -19,6 +48,10 @@ struct IncrementalFilter {
   bool usesSkipNextUpdate = false;     // NameFilter and PathFilter
   std::string text;                    // the box's text, at most 2047 bytes
   int32_t textLength = 0;
+  // The processed tokens of the last pass, in text order, and what they were made against.
+  std::vector<KeptToken> keptTokens;
+  const std::vector<std::string>* keptRows = nullptr;
+  bool keptWithMigemo = false;
 };
 
 extern IncrementalFilter NameFilter;
@@ -35,8 +68,16 @@ bool IsFilterActive(const IncrementalFilter& filter);
 // For mainListBox's rows (both bookmark filters) or a filter without partner.
 bool IsRowVisible(const IncrementalFilter& filter, int32_t row);
 
+// Tells the filter that RemoveRow took `row` out of its table, so that what it
+// kept per row moves with the rows.
+void RemoveFilterRow(IncrementalFilter& filter, int32_t row);
+// Drops what the filter kept from its last pass: for a table filled anew.
+void ForgetFilterTokens(IncrementalFilter& filter);
+// The same for all four filters; the patterns go before the library that made them.
+void ForgetAllFilterTokens();
+
 // The two halves of an active pass, apart for the benchmark: MatchFilterTokens
-// updates the flags token by token and tells whether any token was processed;
+// updates the flags with every processed token and tells whether there was one;
 // FillFilterList refills the list with the visible rows and selects position 0.
 bool MatchFilterTokens(IncrementalFilter& filter);
 void FillFilterList(IncrementalFilter& filter);

@@ -1,11 +1,16 @@
 #include "matching/pattern_library.h"
 
+#include <thread>
+
 #include "common/dbcs.h"
 #include "common/setting_keys.h"
 #include "common/settings.h"
+#include "matching/incremental_filter.h"
 #include "platform/platform.h"
 
 PatternLibrary patternLibrary;
+void (*dictionaryDoneCallback)() = nullptr;
+void (*dictionaryFailedCallback)() = nullptr;
 
 namespace {
 
@@ -46,22 +51,73 @@ bool MigemoDictionaryLoaded() {
   return lib.migemoIsEnable == nullptr || lib.migemoIsEnable(MigemoHandle()) != 0;
 }
 
-bool OpenMigemoDictionary() {
-  const std::string dictionary = ReadSetting(keys::kMigemoDict);
+// Runs on the dictionary's thread: it alone touches migemoHandle until it is joined.
+bool OpenMigemoDictionary(const std::string& dictionary) {
   // C/Migemo opens a folder or an empty file as a dictionary without a word.
-  if (dictionary.empty() || !platform::IsNonEmptyFile(dictionary)) return false;
+  if (!platform::IsNonEmptyFile(dictionary)) return false;
   patternLibrary.migemoHandle = patternLibrary.migemoOpen(dictionary.c_str());
   return patternLibrary.migemoHandle != nullptr && MigemoDictionaryLoaded();
 }
 
+// The dictionary's thread and what it found. A thread still running when the
+// program ends is waited for, never left to std::terminate.
+class DictionaryLoader {
+ public:
+  ~DictionaryLoader() { Join(); }
+
+  void Start(std::string dictionary) {
+    Join();
+    pending_ = true;
+    read_ = false;
+    reported_ = false;
+    thread_ = std::thread([this, dictionary = std::move(dictionary)] {
+      read_ = OpenMigemoDictionary(dictionary);
+      if (dictionaryDoneCallback != nullptr) dictionaryDoneCallback();
+    });
+  }
+
+  // True when no dictionary is pending or it was read.
+  bool Wait() {
+    if (!pending_) return true;
+    Join();
+    if (read_) return true;
+    patternLibrary.bound = false;
+    if (!reported_ && dictionaryFailedCallback != nullptr) {
+      reported_ = true;
+      dictionaryFailedCallback();
+    }
+    return false;
+  }
+
+  void Forget() {
+    Join();
+    pending_ = false;
+  }
+
+ private:
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::thread thread_;
+  bool pending_ = false;  // a dictionary was asked for since the last Forget
+  bool read_ = false;     // written by the thread, read after the join
+  bool reported_ = false;
+};
+
+DictionaryLoader dictionaryLoader;
+
+// The first token that C/Migemo would expand waits for the dictionary here.
 bool UsesMigemo(const char* token, int32_t length) {
-  return patternLibrary.migemoEnabled && patternLibrary.migemoQuery != nullptr &&
-         patternLibrary.migemoHandle != nullptr && length >= 2 && !HasLeadByte(token, length);
+  if (!patternLibrary.migemoEnabled || length < 2 || HasLeadByte(token, length)) return false;
+  return dictionaryLoader.Wait() && patternLibrary.migemoQuery != nullptr && patternLibrary.migemoHandle != nullptr;
 }
 
 }  // namespace
 
-bool LoadPatternLibrary() {
+bool LoadPatternLibrary() { return StartPatternLibrary() && WaitForDictionary(); }
+
+bool StartPatternLibrary() {
   // A load while something is still bound would leak it: start from nothing.
   UnloadPatternLibrary();
   PatternLibrary& lib = patternLibrary;
@@ -73,12 +129,22 @@ bool LoadPatternLibrary() {
     if (lib.migemoLibrary == nullptr) return false;
   }
   if (!ResolveRegexEntries()) return false;
-  if (lib.migemoEnabled && (!ResolveMigemoEntries() || !OpenMigemoDictionary())) return false;
+  if (lib.migemoEnabled) {
+    if (!ResolveMigemoEntries()) return false;
+    std::string dictionary = ReadSetting(keys::kMigemoDict);
+    if (dictionary.empty()) return false;
+    dictionaryLoader.Start(std::move(dictionary));
+  }
   lib.bound = true;
   return true;
 }
 
+bool WaitForDictionary() { return dictionaryLoader.Wait(); }
+
 void UnloadPatternLibrary() {
+  // The filters keep patterns from pass to pass; they go before the library that made them.
+  ForgetAllFilterTokens();
+  dictionaryLoader.Forget();
   PatternLibrary& lib = patternLibrary;
   if (lib.regexLibrary != nullptr) platform::FreeLibraryFile(lib.regexLibrary);
   if (lib.migemoHandle != nullptr && lib.migemoClose != nullptr) lib.migemoClose(MigemoHandle());

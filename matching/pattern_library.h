@@ -45,6 +45,19 @@ struct TokenPattern {
 // Fails as well when an entry point is missing, migemo_open gives no handle, or
 // the library can tell that no dictionary was read from the file.
 bool LoadPatternLibrary();
+// The same, except that the dictionary is checked, opened and asked whether it
+// was read on a second thread: reading it takes longer than the rest of the
+// start-up. False only for what fails before that thread starts.
+bool StartPatternLibrary();
+// Waits for the dictionary's thread, when one runs; false when its dictionary
+// could not be read (the binding has failed then). True at once with Migemo off.
+bool WaitForDictionary();
+// Called on the dictionary's thread when it is done, read or not (the picker
+// posts itself a message). Set before StartPatternLibrary.
+extern void (*dictionaryDoneCallback)();
+// Called on the waiting thread by the first wait that finds the dictionary
+// unread, also from inside BuildPattern.
+extern void (*dictionaryFailedCallback)();
 // Releases whatever a load bound, also after a failed load, and clears the binding.
 void UnloadPatternLibrary();
 // `token` is NUL-terminated and `length` bytes long (at least 1).

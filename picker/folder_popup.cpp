@@ -78,6 +78,7 @@ void ListFolder(const std::string& pattern) {
   folderList.Empty();
   folderList.SetRedraw(false);
   folderTable.folderCount = 0;
+  ForgetFilterTokens(FolderFilter);
   folderTable.folderNames = EntriesOf(pattern);
   folderTable.folderMatch.assign(folderTable.folderNames.size(), 1);
   folderTable.folderCount = static_cast<int32_t>(folderTable.folderNames.size());

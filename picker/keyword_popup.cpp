@@ -83,6 +83,7 @@ void OnDelete(int32_t selected) {
   if (row < 0 || row >= keywordTable.liveCount) return;
   keywordList.DeleteShownRow(selected);
   RemoveRow(keywordTable, row);
+  RemoveFilterRow(KeywordFilter, row);
 }
 
 void OnListKeyDown(WPARAM key) {

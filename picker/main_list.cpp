@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/tables.h"
+#include "matching/incremental_filter.h"
 #include "picker/launch.h"
 #include "picker/picker_state.h"
 #include "picker/subclass.h"
@@ -22,6 +23,8 @@ void OnDelete(int32_t selected) {
   if (row < 0) return;
   mainList.DeleteShownRow(selected);
   RemoveRow(entryTable, row);
+  RemoveFilterRow(NameFilter, row);
+  RemoveFilterRow(PathFilter, row);
 }
 
 void OnKeyDown(WPARAM key) {

@@ -14,6 +14,8 @@ namespace {
 
 // editSelect 1 starts with full lines and the focus in pathEdit.
 constexpr int32_t kEditSelectPath = 1;
+// Posted by the Migemo dictionary's thread when it is done, read or not.
+constexpr UINT kDictionaryDoneMessage = WM_APP + 1;
 
 HFONT mainFont = nullptr;
 
@@ -53,11 +55,24 @@ void StartInEditSelectMode() {
   FillMainList(pathMode);
 }
 
-// Binds the libraries, builds the controls and the bookmark table and fills the list.
-// A failed binding leaves an empty window and ends the picker through the quit message.
+// Runs on the dictionary's thread: PostMessageA is the one call that may cross.
+void PostDictionaryDone() { PostMessageA(mainWindow, kDictionaryDoneMessage, 0, 0); }
+
+// A dictionary that could not be read ends the picker as a failed binding does,
+// though the window may be filled by now: nothing is written back or unloaded.
+void EndAfterUnreadDictionary() {
+  entriesLoaded = false;
+  PostQuitMessage(0);
+}
+
+// Binds the libraries, builds the controls and the bookmark table and fills the list;
+// the Migemo dictionary is read meanwhile on a second thread. A failed binding
+// leaves an empty window and ends the picker through the quit message.
 LRESULT OnCreate(HWND window, const CREATESTRUCTA& create) {
   mainWindow = window;
-  if (!LoadPatternLibrary()) {
+  dictionaryDoneCallback = PostDictionaryDone;
+  dictionaryFailedCallback = EndAfterUnreadDictionary;
+  if (!StartPatternLibrary()) {
     PostQuitMessage(0);
     return 0;
   }
@@ -73,8 +88,10 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA& create) {
 }
 
 // Writes both lists back and releases everything loaded; after a failed binding
-// nothing was loaded and no list file is touched.
+// nothing was loaded and no list file is touched. A dictionary still being read
+// is waited for first, since it may yet fail the binding.
 void OnDestroy() {
+  WaitForDictionary();
   if (entriesLoaded) {
     WriteBackLists(entryTable, keywordTable);
     ReleaseTables(entryTable, keywordTable);
@@ -114,6 +131,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_COMMAND:
       OnCommand(wParam, lParam);
+      return 0;
+    case kDictionaryDoneMessage:
+      WaitForDictionary();
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);

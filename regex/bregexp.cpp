@@ -87,8 +87,18 @@ struct BREGEXP {
 
 namespace {
 
+// Asked for every row: for a typed token's short pattern the call to strcmp costs
+// more than comparing the bytes here.
+constexpr size_t kShortPatternText = 32;
+
 bool SamePatternText(const BREGEXP& handle, const char* pattern) {
-  return std::strcmp(handle.patternText.c_str(), pattern) == 0;
+  const std::string& known = handle.patternText;
+  if (known.size() >= kShortPatternText) return std::strcmp(known.c_str(), pattern) == 0;
+  // The NUL is compared too; a shorter text differs at its NUL, so nothing past it is read.
+  for (size_t at = 0; at <= known.size(); ++at) {
+    if (known[at] != pattern[at]) return false;
+  }
+  return true;
 }
 
 int MatchOrThrow(const char* pattern, const char* begin, const char* end, BREGEXP** handle, char* message) {

@@ -19,7 +19,6 @@ constexpr size_t kMaxNodes = 200000;
 // A root with more edges than this is looked up by id in a table of its own.
 constexpr size_t kMaxScannedEdges = 8;
 constexpr size_t kUnitCount = 0x10000;
-constexpr uint32_t kNoId = 0xFFFFFFFF;
 
 void SortUnique(std::vector<uint32_t>& values) {
   std::sort(values.begin(), values.end());
@@ -28,16 +27,29 @@ void SortUnique(std::vector<uint32_t>& values) {
 
 }  // namespace
 
+// A set of code units or ids below 0x10000, as 8 KiB of bits: every pattern
+// builds a few, and a table of 64 Ki entries per pattern cost more than the
+// rest of the build.
+class UnitSet {
+ public:
+  void Add(uint32_t value) { bits_[value >> 6] |= uint64_t{1} << (value & 63); }
+  bool Has(uint32_t value) const { return value < kUnitCount && (bits_[value >> 6] >> (value & 63) & 1) != 0; }
+
+ private:
+  std::vector<uint64_t> bits_ = std::vector<uint64_t>(kUnitCount / 64);
+};
+
 // Gives every character one id (the least unit PCRE2 folds it with) and
 // spells the expression out into trie edges.
 class ByteMatcher::Builder {
  public:
-  Builder(bool doubleByte, bool caseless)
-      : doubleByte_(doubleByte), caseless_(caseless), idOfUnit_(kUnitCount), edgeIdOfUnit_(kUnitCount, kNoId) {
-    for (size_t unit = 0; unit < kUnitCount; ++unit) idOfUnit_[unit] = static_cast<uint16_t>(unit);
-  }
+  Builder(bool doubleByte, bool caseless) : doubleByte_(doubleByte), caseless_(caseless) {}
 
-  const std::vector<uint16_t>& IdOfUnit() const { return idOfUnit_; }
+  // What a row's unit reads as: itself, unless folding gave it the id of its set.
+  uint32_t IdOf(uint16_t unit) const {
+    if (!assigned_.Has(unit)) return unit;
+    return idOverrides_.at(unit);
+  }
   size_t NodeCount() const { return nodeCount_; }
 
   bool AssignIds(const LiteralNode& node) {
@@ -76,8 +88,8 @@ class ByteMatcher::Builder {
 
  private:
   bool AssignId(uint16_t unit) {
-    if (done_[unit] != 0) return true;
-    done_[unit] = 1;
+    if (done_.Has(unit)) return true;
+    done_.Add(unit);
     if (!caseless_) {
       edgeIdOfUnit_[unit] = unit;
       return true;
@@ -87,9 +99,9 @@ class ByteMatcher::Builder {
     // One id per set works only when folding is an equivalence on the row's units.
     for (uint16_t partner : partners) {
       if (partner != unit && CaselessPartners(partner, doubleByte_) != partners) return false;
-      if (assigned_[partner] != 0 && idOfUnit_[partner] != partners.front()) return false;
-      assigned_[partner] = 1;
-      idOfUnit_[partner] = partners.front();
+      if (assigned_.Has(partner) && IdOf(partner) != partners.front()) return false;
+      assigned_.Add(partner);
+      idOverrides_[partner] = partners.front();
     }
     edgeIdOfUnit_[unit] = partners.front();
     return true;
@@ -107,7 +119,8 @@ class ByteMatcher::Builder {
   bool ExtendByCharacter(const std::vector<uint32_t>& from, const LiteralNode& node, std::vector<uint32_t>& to) {
     std::vector<uint32_t> ids;
     for (uint16_t unit : node.units) {
-      if (edgeIdOfUnit_[unit] != kNoId) ids.push_back(edgeIdOfUnit_[unit]);
+      const auto found = edgeIdOfUnit_.find(unit);
+      if (found != edgeIdOfUnit_.end()) ids.push_back(found->second);
     }
     SortUnique(ids);
     if (from.size() * ids.size() > kMaxNodes) return false;
@@ -142,10 +155,10 @@ class ByteMatcher::Builder {
 
   bool doubleByte_;
   bool caseless_;
-  std::vector<uint16_t> idOfUnit_;       // what a row's unit reads as
-  std::vector<uint32_t> edgeIdOfUnit_;   // what an expression's unit stands for
-  std::vector<uint8_t> done_ = std::vector<uint8_t>(kUnitCount);      // expression units seen
-  std::vector<uint8_t> assigned_ = std::vector<uint8_t>(kUnitCount);  // row units given an id
+  std::unordered_map<uint16_t, uint16_t> idOverrides_;  // row units folded to another id
+  std::unordered_map<uint16_t, uint32_t> edgeIdOfUnit_;  // what an expression's unit stands for
+  UnitSet done_;      // expression units seen
+  UnitSet assigned_;  // row units given an id
   std::unordered_map<uint64_t, uint32_t> edges_;
   size_t nodeCount_ = 1;  // the root
 };
@@ -175,17 +188,19 @@ bool ByteMatcher::Build(const LiteralNode& root, bool doubleByte, bool caseless)
     rootChildren_.assign(kUnitCount, kNoNode);
     for (uint32_t edge = 0; edge < edgeStart_[1]; ++edge) rootChildren_[edgeIds_[edge]] = edgeChildren_[edge];
   }
-  BuildDecoding(builder.IdOfUnit(), doubleByte);
+  BuildDecoding(builder, doubleByte);
   BuildFirstBytes();
+  BuildSecondBytes();
+  BuildStartPairs();
   return true;
 }
 
-void ByteMatcher::BuildDecoding(const std::vector<uint16_t>& idOfUnit, bool doubleByte) {
+void ByteMatcher::BuildDecoding(const Builder& builder, bool doubleByte) {
   const Cp932Table& table = Cp932Table::Instance();
   size_t slots = 0;
   for (unsigned byte = 0; byte < 256; ++byte) {
     const unsigned char value = static_cast<unsigned char>(byte);
-    singleIds_[byte] = idOfUnit[doubleByte ? table.SingleUnit(value) : byte];
+    singleIds_[byte] = builder.IdOf(doubleByte ? table.SingleUnit(value) : static_cast<uint16_t>(byte));
     leadSlots_[byte] = doubleByte ? table.LeadSlot(value) : Cp932Table::kNoLead;
     if (leadSlots_[byte] != Cp932Table::kNoLead) slots = std::max<size_t>(slots, leadSlots_[byte] + 1u);
   }
@@ -193,22 +208,36 @@ void ByteMatcher::BuildDecoding(const std::vector<uint16_t>& idOfUnit, bool doub
   for (size_t slot = 0; slot < slots; ++slot) {
     for (unsigned trail = 0; trail < 256; ++trail) {
       const uint16_t unit = table.PairUnit(static_cast<uint8_t>(slot), static_cast<unsigned char>(trail));
-      if (unit != 0) pairIds_[slot * 256 + trail] = idOfUnit[unit];
+      if (unit != 0) pairIds_[slot * 256 + trail] = builder.IdOf(unit);
     }
   }
 }
 
+// The ids of a node's edges, for the byte tables below, which ask about every byte pair.
+UnitSet ByteMatcher::ChildIds(uint32_t node) const {
+  UnitSet ids;
+  for (uint32_t edge = edgeStart_[node]; edge < edgeStart_[node + 1]; ++edge) ids.Add(edgeIds_[edge]);
+  return ids;
+}
+
+// Whether some character that starts with `byte` has an id in `ids`.
+bool ByteMatcher::StartsAnyOf(unsigned char byte, const UnitSet& ids) const {
+  // A lead byte also stands alone, before a byte that is no trail or at the end.
+  if (ids.Has(singleIds_[byte])) return true;
+  const uint8_t slot = leadSlots_[byte];
+  if (slot == Cp932Table::kNoLead) return false;
+  const uint32_t* pairs = pairIds_.data() + slot * 256u;
+  for (unsigned trail = 0; trail < 256; ++trail) {
+    if (pairs[trail] != kNotTrail && ids.Has(pairs[trail])) return true;
+  }
+  return false;
+}
+
 void ByteMatcher::BuildFirstBytes() {
   firstBytes_.fill(0);
+  const UnitSet rootIds = ChildIds(0);
   for (unsigned byte = 0; byte < 256; ++byte) {
-    // A lead byte also stands alone, before a byte that is no trail or at the end.
-    bool first = Child(0, singleIds_[byte]) != kNoNode;
-    const uint8_t slot = leadSlots_[byte];
-    for (unsigned trail = 0; slot != Cp932Table::kNoLead && trail < 256 && !first; ++trail) {
-      const uint32_t id = pairIds_[slot * 256u + trail];
-      first = id != kNotTrail && Child(0, id) != kNoNode;
-    }
-    firstBytes_[byte] = first ? 1 : 0;
+    firstBytes_[byte] = StartsAnyOf(static_cast<unsigned char>(byte), rootIds) ? 1 : 0;
   }
   firstByteCount_ = 0;
   for (unsigned byte = 0; byte < 256; ++byte) {
@@ -216,6 +245,90 @@ void ByteMatcher::BuildFirstBytes() {
     if (firstByteCount_ < kMaxNeedles) needles_[firstByteCount_] = static_cast<unsigned char>(byte);
     ++firstByteCount_;
   }
+}
+
+void ByteMatcher::BuildSecondBytes() {
+  secondBytes_.fill(0);
+  pairSearch_ = false;
+  if (firstByteCount_ == 0 || firstByteCount_ > kMaxNeedles) return;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (firstBytes_[byte] != 0 && !AddSecondBytesAfter(static_cast<unsigned char>(byte))) return;
+  }
+  secondByteCount_ = 0;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (secondBytes_[byte] == 0) continue;
+    if (secondByteCount_ < kMaxNeedles) secondNeedles_[secondByteCount_] = static_cast<unsigned char>(byte);
+    ++secondByteCount_;
+  }
+  pairSearch_ = secondByteCount_ > 0 && secondByteCount_ <= kMaxNeedles;
+  // Unused needles repeat the first, so the search compares with all four unconditionally.
+  for (size_t needle = firstByteCount_; pairSearch_ && needle < kMaxNeedles; ++needle) needles_[needle] = needles_[0];
+  for (size_t needle = secondByteCount_; pairSearch_ && needle < kMaxNeedles; ++needle) {
+    secondNeedles_[needle] = secondNeedles_[0];
+  }
+}
+
+// Marks the bytes that can stand right after `first` in a match that starts with
+// it; false when any byte could (a one-character match, or a lead byte that
+// matches standing alone), which leaves the pair search off.
+bool ByteMatcher::AddSecondBytesAfter(unsigned char first) {
+  const uint8_t slot = leadSlots_[first];
+  if (slot != Cp932Table::kNoLead) {
+    if (Child(0, singleIds_[first]) != kNoNode) return false;
+    for (unsigned trail = 0; trail < 256; ++trail) {
+      const uint32_t id = pairIds_[slot * 256u + trail];
+      if (id != kNotTrail && Child(0, id) != kNoNode) secondBytes_[trail] = 1;
+    }
+    return true;
+  }
+  const uint32_t node = Child(0, singleIds_[first]);
+  if (node == kNoNode) return true;
+  if (accepting_[node] != 0) return false;
+  const UnitSet nextIds = ChildIds(node);
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (StartsAnyOf(static_cast<unsigned char>(byte), nextIds)) secondBytes_[byte] = 1;
+  }
+  return true;
+}
+
+void ByteMatcher::BuildStartPairs() {
+  startPairs_.clear();
+  if (pairSearch_ || firstByteCount_ == 0) return;
+  startPairs_.assign(65536 / 64, 0);
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (firstBytes_[byte] != 0) AddStartPairsAfter(static_cast<unsigned char>(byte));
+  }
+}
+
+// Marks the bytes that may follow `first` at the start of a match. Where that
+// would take a look at pairs of bytes further on, every byte is let through.
+void ByteMatcher::AddStartPairsAfter(unsigned char first) {
+  const auto allow = [this, first](unsigned second) {
+    const unsigned bit = static_cast<unsigned>(first) << 8 | second;
+    startPairs_[bit >> 6] |= uint64_t{1} << (bit & 63);
+  };
+  const uint32_t alone = Child(0, singleIds_[first]);
+  const uint8_t slot = leadSlots_[first];
+  if (slot != Cp932Table::kNoLead) {
+    for (unsigned trail = 0; trail < 256; ++trail) {
+      const uint32_t id = pairIds_[slot * 256u + trail];
+      // Before a byte that is no trail the lead byte stands alone.
+      if (id != kNotTrail ? Child(0, id) != kNoNode : alone != kNoNode) allow(trail);
+    }
+    return;
+  }
+  if (alone == kNoNode) return;
+  const UnitSet nextIds = ChildIds(alone);
+  for (unsigned second = 0; second < 256; ++second) {
+    const bool lead = leadSlots_[second] != Cp932Table::kNoLead;
+    if (accepting_[alone] != 0 || lead || nextIds.Has(singleIds_[second])) allow(second);
+  }
+}
+
+inline bool ByteMatcher::MayStartAt(const unsigned char* bytes, size_t length, size_t at) const {
+  if (startPairs_.empty() || at + 1 >= length) return true;
+  const unsigned bit = static_cast<unsigned>(bytes[at]) << 8 | bytes[at + 1];
+  return (startPairs_[bit >> 6] >> (bit & 63) & 1) != 0;
 }
 
 inline uint32_t ByteMatcher::Child(uint32_t node, uint32_t id) const {
@@ -306,12 +419,55 @@ inline size_t ByteMatcher::NextCandidate(const unsigned char* bytes, size_t leng
   return from;
 }
 
+// The next position from `from` on where a first byte stands before a second
+// byte; a match never starts on the row's last byte when the pair search is on.
+inline size_t ByteMatcher::NextPairCandidate(const unsigned char* bytes, size_t length, size_t from) const {
+#if defined(__SSE2__)
+  const auto needle = [](unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); };
+  const __m128i first0 = needle(needles_[0]), first1 = needle(needles_[1]);
+  const __m128i first2 = needle(needles_[2]), first3 = needle(needles_[3]);
+  const __m128i second0 = needle(secondNeedles_[0]), second1 = needle(secondNeedles_[1]);
+  const __m128i second2 = needle(secondNeedles_[2]), second3 = needle(secondNeedles_[3]);
+  // Mask of the positions in the 16 bytes at `at` where a pair starts.
+  const auto pairsAt = [&](size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
+    const __m128i first = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, first0), _mm_cmpeq_epi8(block, first1)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(block, first2), _mm_cmpeq_epi8(block, first3)));
+    const __m128i second = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, second0), _mm_cmpeq_epi8(next, second1)),
+                                        _mm_or_si128(_mm_cmpeq_epi8(next, second2), _mm_cmpeq_epi8(next, second3)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, second)));
+  };
+  for (; from + 17 <= length; from += 16) {
+    const unsigned mask = pairsAt(from);
+    if (mask != 0) return from + static_cast<size_t>(__builtin_ctz(mask));
+  }
+  // The last pairs: one block that ends with the row, its positions before `from` masked off.
+  if (from + 1 < length && length >= 17) {
+    const size_t start = length - 17;
+    const unsigned mask = pairsAt(start) >> (from - start);
+    return mask != 0 ? from + static_cast<size_t>(__builtin_ctz(mask)) : length;
+  }
+#endif
+  while (from + 1 < length && (firstBytes_[bytes[from]] == 0 || secondBytes_[bytes[from + 1]] == 0)) ++from;
+  return from + 1 < length ? from : length;
+}
+
 int ByteMatcher::Match(const unsigned char* bytes, size_t length) const {
   if (matchesEmpty_) return 1;
   if (firstByteCount_ == 0) return 0;
   size_t known = 0;
+  if (pairSearch_) {
+    for (size_t at = NextPairCandidate(bytes, length, 0); at < length;
+         at = NextPairCandidate(bytes, length, at + 1)) {
+      if (StartsCharacter(bytes, at, known) && MatchesAt(bytes, length, at)) return 1;
+    }
+    return 0;
+  }
   for (size_t at = NextCandidate(bytes, length, 0); at < length; at = NextCandidate(bytes, length, at + 1)) {
-    if (StartsCharacter(bytes, at, known) && MatchesAt(bytes, length, at)) return 1;
+    if (MayStartAt(bytes, length, at) && StartsCharacter(bytes, at, known) && MatchesAt(bytes, length, at)) {
+      return 1;
+    }
   }
   return 0;
 }

@@ -12,6 +12,8 @@
 
 namespace zelvo_regex {
 
+class UnitSet;
+
 class ByteMatcher {
  public:
   // False when the expression spells out more strings than the trie may hold
@@ -27,14 +29,22 @@ class ByteMatcher {
   static constexpr uint32_t kNotTrail = 0xFFFFFFFF;
 
   class Builder;
-  void BuildDecoding(const std::vector<uint16_t>& idOfUnit, bool doubleByte);
+  void BuildDecoding(const Builder& builder, bool doubleByte);
+  UnitSet ChildIds(uint32_t node) const;
+  bool StartsAnyOf(unsigned char byte, const UnitSet& ids) const;
   void BuildFirstBytes();
+  void BuildSecondBytes();
+  bool AddSecondBytesAfter(unsigned char first);
+  void BuildStartPairs();
+  void AddStartPairsAfter(unsigned char first);
+  bool MayStartAt(const unsigned char* bytes, size_t length, size_t at) const;
 
   uint32_t Child(uint32_t node, uint32_t id) const;
   size_t Decode(const unsigned char* bytes, size_t length, size_t at, uint32_t& id) const;
   bool StartsCharacter(const unsigned char* bytes, size_t at, size_t& known) const;
   bool MatchesAt(const unsigned char* bytes, size_t length, size_t at) const;
   size_t NextCandidate(const unsigned char* bytes, size_t length, size_t from) const;
+  size_t NextPairCandidate(const unsigned char* bytes, size_t length, size_t from) const;
 
   bool matchesEmpty_ = false;
   bool doubleByte_ = false;
@@ -53,6 +63,18 @@ class ByteMatcher {
   std::array<uint8_t, 256> firstBytes_{};
   size_t firstByteCount_ = 0;
   std::array<unsigned char, kMaxNeedles> needles_{};
+  // Bytes that may follow a first byte in a match; with few of both, a block is
+  // searched for a first and a second byte side by side, so most false starts
+  // (a "d" not before an "o") never reach the trie.
+  std::array<uint8_t, 256> secondBytes_{};
+  size_t secondByteCount_ = 0;
+  std::array<unsigned char, kMaxNeedles> secondNeedles_{};
+  bool pairSearch_ = false;
+  // Without the pair search: bit (first << 8 | second) is set when a match may
+  // start with those two bytes; empty when any pair may. Checked at every
+  // candidate before the trie, so a kanji's lead byte before another trail
+  // byte costs a bit test.
+  std::vector<uint64_t> startPairs_;
 };
 
 }  // namespace zelvo_regex

@@ -1,9 +1,12 @@
 // A C/Migemo for tests: the expansion of a query q is "(q|expanded)", and the query
 // "none" gives no expansion at all. Variants leave out one entry point (OMIT_OPEN,
 // OMIT_CLOSE, OMIT_QUERY, OMIT_RELEASE), open no handle (OPEN_GIVES_NOTHING), or
-// report through migemo_is_enable whether a dictionary was read (IS_ENABLE=0 or 1).
+// report through migemo_is_enable whether a dictionary was read (IS_ENABLE=0 or 1),
+// or take OPEN_DELAY_MS milliseconds to open, as a large dictionary does.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "matching/migemo_api.h"
 #include "tests/matching/fake_counters.h"
@@ -25,6 +28,9 @@ FAKE_EXPORT FakeMigemoCounters* fake_migemo_counters() { return &counters; }
 #ifndef OMIT_OPEN
 FAKE_EXPORT MigemoObject* ZELVO_MIGEMO_CALL migemo_open(const char* dictionary) {
   ++counters.opens;
+#ifdef OPEN_DELAY_MS
+  std::this_thread::sleep_for(std::chrono::milliseconds(OPEN_DELAY_MS));
+#endif
 #ifdef OPEN_GIVES_NOTHING
   (void)dictionary;
   return nullptr;

@@ -18,10 +18,6 @@ FakeRegexCounters counters;
 FAKE_EXPORT FakeRegexCounters* fake_regex_counters() { return &counters; }
 
 #ifndef OMIT_BMATCH
-namespace {
-BREGEXP compiledForm;
-}  // namespace
-
 FAKE_EXPORT int BMatch(const char* pattern, const char* begin, const char* end, BREGEXP** handle,
                        char* message) {
   ++counters.matches;
@@ -32,9 +28,11 @@ FAKE_EXPORT int BMatch(const char* pattern, const char* begin, const char* end, 
     const char* last = std::strrchr(pattern, '/');
     if (first == nullptr || last == first) return -1;
     const size_t length = std::min<size_t>(static_cast<size_t>(last - first - 1), 255);
-    std::memcpy(compiledForm.expression, first + 1, length);
-    compiledForm.expression[length] = '\0';
-    *handle = &compiledForm;
+    // One compiled form per handle: a filter keeps several patterns alive at once.
+    BREGEXP* compiled = new BREGEXP;
+    std::memcpy(compiled->expression, first + 1, length);
+    compiled->expression[length] = '\0';
+    *handle = compiled;
   }
   const char* expression = (*handle)->expression;
   return std::search(begin, end, expression, expression + std::strlen(expression)) != end ? 1 : 0;
@@ -45,5 +43,6 @@ FAKE_EXPORT int BMatch(const char* pattern, const char* begin, const char* end, 
 FAKE_EXPORT void BRegfree(BREGEXP* handle) {
   ++counters.frees;
   if (handle == nullptr) ++counters.emptyFrees;
+  delete handle;
 }
 #endif

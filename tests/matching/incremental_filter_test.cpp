@@ -53,7 +53,9 @@ class FilterTest : public MatchingTest {
   }
   void TearDown() override {
     MatchingTest::TearDown();
-    NameFilter = PathFilter = KeywordFilter = IncrementalFilter{};
+    NameFilter = IncrementalFilter{};
+    PathFilter = IncrementalFilter{};
+    KeywordFilter = IncrementalFilter{};
     NameFilter.partner = &PathFilter;
     PathFilter.partner = &NameFilter;
     NameFilter.usesSkipNextUpdate = PathFilter.usesSkipNextUpdate = true;
@@ -74,6 +76,8 @@ class FilterTest : public MatchingTest {
     keywordCount = static_cast<int32_t>(keywords.size());
     mainList = VectorFilterList{};
     keywordList = VectorFilterList{};
+    // The same vectors hold other rows now.
+    ForgetAllFilterTokens();
     Wire(NameFilter, names, nameMatch, liveCount, mainList);
     Wire(PathFilter, lines, pathMatch, liveCount, mainList);
     Wire(KeywordFilter, keywordRows, keywordMatch, keywordCount, keywordList);
@@ -357,27 +361,75 @@ class FilterCallTest : public FilterTest {
   FakeRegexCounters* counters = nullptr;
 };
 
-TEST_F(FilterCallTest, EachProcessedTokenCompilesOnceAndIsFreedOnce) {
+TEST_F(FilterCallTest, ATokenCompilesOnceAndIsFreedWhenItLeavesTheText) {
   const FakeRegexCounters before = *counters;
   Type(NameFilter, "o");
   const FakeRegexCounters one = Delta(before);
   EXPECT_EQ(one.compiles, 1);
   EXPECT_EQ(one.matches, 6);
-  EXPECT_EQ(one.frees, 1);
-  EXPECT_EQ(one.emptyFrees, 0);
+  EXPECT_EQ(one.frees, 0);
 
   const FakeRegexCounters start = *counters;
   Type(NameFilter, "o*t**x");
   const FakeRegexCounters three = Delta(start);
-  EXPECT_EQ(three.compiles, 3);
-  EXPECT_EQ(three.frees, 3);
+  EXPECT_EQ(three.compiles, 2);  // "o" is kept
+  EXPECT_EQ(three.frees, 0);
   EXPECT_EQ(mainList.shownRows, (std::vector<int32_t>{0, 5}));
+
+  const FakeRegexCounters shorter = *counters;
+  Type(NameFilter, "o*t");
+  const FakeRegexCounters dropped = Delta(shorter);
+  EXPECT_EQ(dropped.compiles, 0);
+  EXPECT_EQ(dropped.matches, 0);
+  EXPECT_EQ(dropped.frees, 1);  // "x"
+
+  const FakeRegexCounters last = *counters;
+  ForgetFilterTokens(NameFilter);
+  EXPECT_EQ(Delta(last).frees, 2);
+}
+
+TEST_F(FilterCallTest, TypingIntoTheLastTokenMatchesOnlyThatToken) {
+  Type(NameFilter, "o*t");
+  const FakeRegexCounters before = *counters;
+  Type(NameFilter, "o*tx");
+  const FakeRegexCounters delta = Delta(before);
+  EXPECT_EQ(delta.compiles, 1);
+  EXPECT_EQ(delta.matches, 5);  // the rows "o" lets through: all but 4
+  EXPECT_EQ(delta.frees, 1);    // "t"
+  EXPECT_EQ(mainList.shownRows, (std::vector<int32_t>{0, 5}));
+}
+
+// A removal told to the filters moves their verdicts with the rows; a change of
+// the rows they were not told of makes them ask the library again.
+TEST_F(FilterCallTest, KeptVerdictsFollowTheRows) {
+  Type(NameFilter, "o*t");
+  const auto removeFirstRow = [this](bool tellFilters) {
+    for (auto* strings : {&lines, &names}) strings->erase(strings->begin());
+    for (auto* flags : {&nameMatch, &pathMatch}) flags->erase(flags->begin());
+    --liveCount;
+    if (tellFilters) {
+      RemoveFilterRow(NameFilter, 0);
+      RemoveFilterRow(PathFilter, 0);
+    }
+  };
+  removeFirstRow(true);
+  const FakeRegexCounters before = *counters;
+  Type(NameFilter, "o*t");
+  EXPECT_EQ(Delta(before).matches, 0);
+  EXPECT_EQ(mainList.shownRows, (std::vector<int32_t>{4}));  // memo.txt, one row up
+
+  removeFirstRow(false);
+  const FakeRegexCounters after = *counters;
+  Type(NameFilter, "o*t");
+  EXPECT_EQ(Delta(after).compiles, 2);
+  EXPECT_EQ(mainList.shownRows, (std::vector<int32_t>{3}));
 }
 
 TEST_F(FilterCallTest, NoRowsMeansNoMatchAndAnEmptyHandleFreed) {
   ResetTables({}, {});
   const FakeRegexCounters before = *counters;
   Type(NameFilter, "doc");
+  ForgetFilterTokens(NameFilter);
   const FakeRegexCounters delta = Delta(before);
   EXPECT_EQ(delta.matches, 0);
   EXPECT_EQ(delta.frees, 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "matching/pattern_library.h"
@@ -213,6 +214,71 @@ TEST_F(BindingTest, UnloadClosesTheMigemoHandleOnce) {
   EXPECT_EQ(patternLibrary.regexLibrary, nullptr);
   EXPECT_EQ(patternLibrary.migemoLibrary, nullptr);
   UnloadPatternLibrary();
+  EXPECT_EQ(counters->closes, closesBefore + 1);
+}
+
+// The dictionary read on a second thread: the start binds everything else, the
+// first token that needs C/Migemo waits, and a dictionary that could not be read
+// fails the binding then, telling the picker once.
+class DictionaryThreadTest : public BindingTest {
+ protected:
+  void TearDown() override {
+    BindingTest::TearDown();
+    dictionaryDoneCallback = nullptr;
+    dictionaryFailedCallback = nullptr;
+  }
+  void StartWith(const std::string& migemo) {
+    WriteSettings(Expand("[dll_path]\nbregexpDll={regex}\nmigemoDll={fake:" + migemo +
+                         "}\n[migemo_setting]\nmigemoOn=1\nmigemoDict={dict}\n"));
+    doneOn = std::thread::id();
+    failures = 0;
+    dictionaryDoneCallback = [] { doneOn = std::this_thread::get_id(); };
+    dictionaryFailedCallback = [] { ++failures; };
+    ASSERT_TRUE(StartPatternLibrary());
+    EXPECT_TRUE(patternLibrary.bound);
+  }
+  static std::string ExpressionOf(const std::string& token) {
+    TokenPattern pattern = BuildPattern(token.c_str(), static_cast<int32_t>(token.size()));
+    std::string text = pattern.text;
+    ReleasePattern(pattern);
+    return text;
+  }
+  static inline std::thread::id doneOn;
+  static inline int failures = 0;
+};
+
+TEST_F(DictionaryThreadTest, FirstExpandedTokenWaitsForTheDictionary) {
+  StartWith("zelvo_fake_migemo_slow_read");
+  EXPECT_EQ(ExpressionOf("ab"), "/(ab|expanded)/ki");
+  EXPECT_NE(doneOn, std::thread::id());
+  EXPECT_NE(doneOn, std::this_thread::get_id());
+  EXPECT_TRUE(WaitForDictionary());
+  EXPECT_EQ(failures, 0);
+}
+
+TEST_F(DictionaryThreadTest, UnreadDictionaryFailsTheBindingWhenFirstNeeded) {
+  StartWith("zelvo_fake_migemo_slow_unread");
+  // Tokens that C/Migemo never sees need no dictionary.
+  EXPECT_EQ(ExpressionOf("a"), "/a/ki");
+  const std::string kensaku = "\x8C\x9F\x8D\xF5";  // 検索
+  EXPECT_EQ(ExpressionOf(kensaku), "/" + kensaku + "/ki");
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(ExpressionOf("ab"), "/ab/ki");
+  EXPECT_EQ(failures, 1);
+  EXPECT_FALSE(patternLibrary.bound);
+  EXPECT_FALSE(WaitForDictionary());
+  EXPECT_EQ(ExpressionOf("cd"), "/cd/ki");
+  EXPECT_EQ(failures, 1);
+}
+
+TEST_F(DictionaryThreadTest, UnloadWaitsForTheDictionaryAndClosesIt) {
+  HeldLibrary fake("zelvo_fake_migemo_slow_read");
+  ASSERT_TRUE(fake.loaded());
+  FakeMigemoCounters* counters = fake.migemoCounters();
+  const int closesBefore = counters->closes;
+  StartWith("zelvo_fake_migemo_slow_read");
+  UnloadPatternLibrary();
+  EXPECT_NE(doneOn, std::thread::id());
   EXPECT_EQ(counters->closes, closesBefore + 1);
 }
 

@@ -217,7 +217,8 @@ class Generator {
 
   std::string Row(const std::vector<std::string>& planted) {
     std::string row;
-    const size_t characters = Below(12);
+    // Some rows span more than one 16-byte block of the first-byte search.
+    const size_t characters = Below(4) == 0 ? 12 + Below(30) : Below(12);
     for (size_t at = 0; at < characters; ++at) {
       const size_t choice = Below(16);
       if (choice == 0) {
@@ -308,6 +309,50 @@ int ExpectSameAnswers(const std::string& pattern, const std::vector<std::string>
     matched += expected == 1 ? 1 : 0;
   }
   return matched;
+}
+
+// The search for a first byte beside a second one looks at 16 bytes at a time and
+// at one last block that ends with the row; with more first bytes than it takes,
+// a table of the byte pairs a match may start with is asked instead. A pattern
+// planted at every offset of rows of every length up to three blocks, among near
+// misses (the first byte before another byte, or as the row's last byte), must
+// answer as PCRE2 does.
+TEST(BytePath, PairSearchAtEveryOffset) {
+  struct PairCase {
+    std::string pattern;
+    std::string planted;
+    std::string nearMiss;
+    std::string filler;
+  };
+  const PairCase cases[] = {
+      {"/doc/ki", "dOc", "dx", "a"},
+      {"/doc/ki", "DOC", "od", "\x83\x41"},
+      {"/" + kSo + "\x83\x74/k", kSo + "\x83\x74", kSo + "x", "\x83\x40"},
+      {"/" + kSo + "\x83\x74/k", kSo + "\x83\x74", "\x83\x83\x5c", "\x95\x5c"},
+      {"/(pro|doc)x/ki", "PROx", "px", "z"},
+      {"/" + kKensaku + "/k", kKensaku, "\x8c\x8c\x9f", "\x8c"},
+      {"/(a|b|c|d|e)x/ki", "Dx", "dy", "z"},
+      {"/(" + kKensaku + "|" + kHyou + "|\x94\x5c|\x8f\x5c|\x90\x5c)x/k", kHyou + "x", kHyou + "y", "\x95"},
+      {"/(k|" + kSo + "|\x8c\x9f|\x95\x5c|\x94\x5c)/ki", "K", kSo.substr(0, 1) + "x", "\x83\x40"},
+  };
+  for (const PairCase& c : cases) {
+    std::vector<std::string> rows;
+    for (size_t length = 0; length <= 48; ++length) {
+      std::string base;
+      while (base.size() < length) base += c.filler;
+      base.resize(length);
+      rows.push_back(base);
+      rows.push_back(base + c.nearMiss);
+      rows.push_back(base + c.nearMiss.substr(0, 1));
+      for (size_t at = 0; at <= length; at += c.filler.size()) {
+        rows.push_back(base.substr(0, at) + c.planted + base.substr(at));
+        rows.push_back(base.substr(0, at) + c.nearMiss + base.substr(at));
+      }
+    }
+    const int matched = ExpectSameAnswers(c.pattern, rows, true);
+    EXPECT_GT(matched, 0) << c.pattern;
+    EXPECT_LT(matched, static_cast<int>(rows.size())) << c.pattern;
+  }
 }
 
 TEST(BytePath, GeneratedExpressionsAnswerAsPcre2) {

@@ -77,22 +77,28 @@ TEST_P(IntegerExtremeTest, EveryValue) {
 INSTANTIATE_TEST_SUITE_P(Keys, IntegerExtremeTest, ::testing::ValuesIn(kIntegerKeys),
                          [](const auto& info) { return std::string(info.param.name); });
 
+enum class Outcome {
+  EndsAtOnce,        // the binding fails before the main window gets its controls
+  EndsAfterWindow,   // the dictionary, read on a second thread, fails the binding later
+  Works,
+};
+
 struct StringCase {
   const char* name;
   Key key;
   bool migemo;
-  bool expectWindows;
+  Outcome outcome;
   bool enterLaunches;  // Enter in the main list tries the host program
 };
 
 const StringCase kStringCases[] = {
-    {"BregexpDll", {"dll_path", "bregexpDll"}, false, false, false},
-    {"MigemoDll", {"dll_path", "migemoDll"}, true, false, false},
+    {"BregexpDll", {"dll_path", "bregexpDll"}, false, Outcome::EndsAtOnce, false},
+    {"MigemoDll", {"dll_path", "migemoDll"}, true, Outcome::EndsAtOnce, false},
     // A dictionary that cannot be read ends the picker as a missing library does.
-    {"MigemoDict", {"migemo_setting", "migemoDict"}, true, false, false},
-    {"BookmarkPath", {"path", "bookmarkPath"}, false, true, false},
-    {"KeywordPath", {"path", "keywordPath"}, false, true, false},
-    {"ZelvoPath", {"path", "zelvoPath"}, false, true, true},
+    {"MigemoDict", {"migemo_setting", "migemoDict"}, true, Outcome::EndsAfterWindow, false},
+    {"BookmarkPath", {"path", "bookmarkPath"}, false, Outcome::Works, false},
+    {"KeywordPath", {"path", "keywordPath"}, false, Outcome::Works, false},
+    {"ZelvoPath", {"path", "zelvoPath"}, false, Outcome::Works, true},
 };
 
 class LongStringTest : public BrokenSettingsTest,
@@ -104,8 +110,11 @@ TEST_P(LongStringTest, NamesNothing) {
   if (c.migemo) UseMigemo();
   settings.Set(c.key.section, c.key.name, PathNamingNothing(directory(), length));
   const bool working = StartUntilWindowsOrEnd() && windows_.nameEdit != nullptr;
-  if (!c.expectWindows) {
+  if (c.outcome == Outcome::EndsAtOnce) {
     ExpectEndsByItself();
+  } else if (c.outcome == Outcome::EndsAfterWindow) {
+    if (!endStatus) endStatus = picker_.WaitForExit(30000);
+    EXPECT_EQ(endStatus, std::optional<DWORD>(0));
   } else {
     ASSERT_TRUE(working);
     UseLikeAUser();

@@ -30,16 +30,20 @@ struct SizePlan {
 };
 const SizePlan kSizes[] = {{1000, 7, 15}, {10000, 7, 15}, {100000, 5, 9}};
 
+// The keystroke timed is the query's last byte: for "doc" it changes the first
+// token, for "doc*pro" the last of two, whose first the filter has kept.
 struct QueryCase {
   const char* label;
   const char* query;
   std::vector<std::string> plainTokens;  // empty: the rows cannot be worked out here
-  double ratioTarget;
+  double targetMigemoOff;                // picker within this many floors; 0: no aim
+  double targetMigemoOn;
 };
 const QueryCase kQueries[] = {
-    {"one token \"doc\"", "doc", {"doc"}, 1.3},
-    {"two tokens \"doc*pro\"", "doc*pro", {"doc", "pro"}, 1.3},
-    {"Migemo \"kensaku\"", "kensaku", {}, 2.0},
+    {"first token \"doc\"", "doc", {"doc"}, 0, 0},
+    {"last of two tokens \"doc*pro\"", "doc*pro", {"doc", "pro"}, 1.3, 2.0},
+    {"Migemo, first token \"kensaku\"", "kensaku", {}, 0, 0},
+    {"Migemo, last of two \"kensaku*txt\"", "kensaku*txt", {}, 0, 2.0},
 };
 
 struct ResultRow {
@@ -50,40 +54,44 @@ struct ResultRow {
   Summary pickerPaint;
   Summary floor;
   Summary floorPaint;
-  double ratioTarget = 0;    // keystrokes: picker within this many floors
-  double startTargetMs = 0;  // start-ups: picker under this
+  double ratioTarget = 0;    // picker within this many floors (keystrokes) or trivial starts
   std::string note;
 };
 
-std::optional<double> StartUpTarget(int bookmarks) {
-  if (bookmarks == 1000) return 300.0;
-  if (bookmarks == 100000) return 1000.0;
-  return std::nullopt;
-}
+// Start-up within this many starts of the trivial window program (0: no aim).
+double StartUpRatioTarget(int bookmarks) { return bookmarks == 1000 ? 1.3 : 0; }
 
 bool WriteSettings(const std::string& outFolder, WorkingDirectory& directory, bool migemoOn) {
   return directory.Write("zelvobookmark.ini", SettingsText(outFolder, directory, kGeometry, migemoOn)) &&
          directory.Write("keywords.txt", "doc\r\n\x8c\x9f\x8d\xf5\r\n");
 }
 
+struct StartUps {
+  Summary picker;
+  Summary trivial;
+};
+
 // One unrecorded start first, so that the figures show a warm Wine, then
-// `repetitions` recorded ones; the last start is left running for the keystrokes.
-std::optional<Summary> MeasureStartUps(PickerSession& session, WorkingDirectory& directory,
-                                       const std::string& listBytes, int bookmarks,
-                                       int repetitions, std::string* failure) {
-  std::vector<double> samples;
+// `repetitions` recorded ones, each beside a start of the trivial window program;
+// the last start is left running for the keystrokes.
+std::optional<StartUps> MeasureStartUps(PickerSession& session, WorkingDirectory& directory,
+                                        const std::string& listBytes, int bookmarks, int repetitions,
+                                        const std::string& outFolder, std::string* failure) {
+  std::vector<double> samples, trivialSamples;
   for (int start = 0; start <= repetitions; ++start) {
     // Rewritten each time so that no earlier run's write-back can change the input.
     if (!directory.Write("bookmarks.txt", listBytes)) {
       *failure = "the bookmark file could not be written";
       return std::nullopt;
     }
+    const std::optional<double> trivial = start > 0 ? TrivialWindowStart(outFolder, directory) : std::nullopt;
+    if (trivial) trivialSamples.push_back(*trivial);
     const std::optional<double> elapsed = session.Start(directory, bookmarks, failure);
     if (!elapsed) return std::nullopt;
     if (start > 0) samples.push_back(*elapsed);
     if (start < repetitions) session.Close();
   }
-  return Summarise(samples);
+  return StartUps{Summarise(samples), Summarise(trivialSamples)};
 }
 
 // Whether every row of `expected` is in `shown`, in the same order.
@@ -126,7 +134,7 @@ ResultRow MeasureQuery(PickerSession& session, FloorList& floor, const Bookmarks
   ResultRow row;
   row.size = std::to_string(bookmarks.lines.size());
   row.label = std::string(query.label) + (migemoOn ? "" : ", Migemo off");
-  row.ratioTarget = query.ratioTarget;
+  row.ratioTarget = migemoOn ? query.targetMigemoOn : query.targetMigemoOff;
   // One unrecorded pass gives the rows the query leaves, read back once: the
   // floor shows exactly these.
   session.TypeQuery(query.query);
@@ -168,14 +176,14 @@ bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList
   WorkingDirectory directory(std::to_string(plan.bookmarks));
   ResultRow start;
   start.size = std::to_string(plan.bookmarks);
-  start.label = "start-up";
+  start.label = "start-up, Migemo on";
   start.rows = plan.bookmarks;
-  start.startTargetMs = StartUpTarget(plan.bookmarks).value_or(0);
+  start.ratioTarget = StartUpRatioTarget(plan.bookmarks);
   std::string failure;
-  const std::optional<Summary> startUps =
+  const std::optional<StartUps> startUps =
       WriteSettings(outFolder, directory, true)
           ? MeasureStartUps(session, directory, ListFileBytes(bookmarks.lines), plan.bookmarks,
-                            plan.startRepetitions, &failure)
+                            plan.startRepetitions, outFolder, &failure)
           : std::nullopt;
   if (!startUps) {
     start.note = failure.empty() ? "the settings could not be written" : failure;
@@ -183,16 +191,17 @@ bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList
     session.Close();
     return false;
   }
-  start.picker = *startUps;
+  start.picker = startUps->picker;
+  start.floor = startUps->trivial;
   table.push_back(start);
   for (const QueryCase& query : kQueries) {
     table.push_back(MeasureQuery(session, floor, bookmarks, query, true, plan.keystrokeRepetitions));
   }
   // The plain queries once more without expansion, where the rows can be checked exactly.
-  const std::optional<Summary> restart =
+  const std::optional<StartUps> restart =
       WriteSettings(outFolder, directory, false)
           ? MeasureStartUps(session, directory, ListFileBytes(bookmarks.lines), plan.bookmarks, 0,
-                            &failure)
+                            outFolder, &failure)
           : std::nullopt;
   if (!restart) {
     ResultRow failed;
@@ -223,13 +232,14 @@ bool MeasureEmptyStartUps(const std::string& outFolder, PickerSession& session,
     row.label = migemoOn ? "start-up, Migemo on" : "start-up, Migemo off";
     row.rows = 0;
     std::string failure;
-    const std::optional<Summary> startUps =
+    const std::optional<StartUps> startUps =
         WriteSettings(outFolder, directory, migemoOn)
-            ? MeasureStartUps(session, directory, "", 0, 5, &failure)
+            ? MeasureStartUps(session, directory, "", 0, 5, outFolder, &failure)
             : std::nullopt;
     session.Close();
     if (startUps) {
-      row.picker = *startUps;
+      row.picker = startUps->picker;
+      row.floor = startUps->trivial;
     } else {
       row.note = failure.empty() ? "the settings could not be written" : failure;
       allMeasured = false;
@@ -260,13 +270,11 @@ void PrintRow(const ResultRow& row) {
     const double value = row.picker.median / row.floor.median;
     std::snprintf(text, sizeof text, "%.2f", value);
     ratio = text;
-    std::snprintf(text, sizeof text, "<= %.1fx floor", row.ratioTarget);
-    target = text;
-    verdict = value <= row.ratioTarget ? "met" : "MISSED";
-  } else if (row.startTargetMs > 0) {
-    std::snprintf(text, sizeof text, "< %.0f ms", row.startTargetMs);
-    target = text;
-    if (row.picker.valid) verdict = row.picker.median < row.startTargetMs ? "met" : "MISSED";
+    if (row.ratioTarget > 0) {
+      std::snprintf(text, sizeof text, "<= %.1fx", row.ratioTarget);
+      target = text;
+      verdict = value <= row.ratioTarget ? "met" : "MISSED";
+    }
   }
   std::printf("%7s  %-34s %6s %10s %13s %8s %9s %8s %6s  %-15s %-6s %s\n", row.size.c_str(),
               row.label.c_str(), row.rows < 0 ? "-" : std::to_string(row.rows).c_str(),
@@ -278,10 +286,11 @@ void PrintRow(const ResultRow& row) {
 
 void PrintTable(const std::vector<ResultRow>& table) {
   std::printf("\nMedians in milliseconds. start-up: process start until the main window is shown\n"
-              "with every row in its list (one unrecorded warm-up start first). Keystrokes: the\n"
-              "last byte sent to the name box until its list is painted. paint: a repaint of the\n"
-              "same list alone. floor: an in-process LISTBOX of the same size, font and rows,\n"
-              "refilled with redrawing off and painted.\n\n");
+              "with every row in its list (one unrecorded warm-up start first); its floor is a\n"
+              "trivial window program started the same way, in turns with the picker, until its\n"
+              "window is shown. Keystrokes: the last byte sent to the name box until its list is\n"
+              "painted. paint: a repaint of the same list alone. floor: an in-process LISTBOX of\n"
+              "the same size, font and rows, refilled with redrawing off and painted.\n\n");
   std::printf("%7s  %-34s %6s %10s %13s %8s %9s %8s %6s  %-15s %-6s %s\n", "size", "case", "rows",
               "picker", "picker range", "paint", "floor", "f.paint", "ratio", "target", "", "note");
   for (const ResultRow& row : table) PrintRow(row);
@@ -289,16 +298,26 @@ void PrintTable(const std::vector<ResultRow>& table) {
 }
 
 bool IsChosen(int bookmarks, int argc, char** argv) {
-  if (argc < 2) return true;
+  bool anySize = false;
   for (int argument = 1; argument < argc; ++argument) {
+    if (std::string(argv[argument]) == "--smoke") continue;
+    anySize = true;
     if (std::to_string(bookmarks) == argv[argument]) return true;
+  }
+  return !anySize;
+}
+
+bool IsSmokeRun(int argc, char** argv) {
+  for (int argument = 1; argument < argc; ++argument) {
+    if (std::string(argv[argument]) == "--smoke") return true;
   }
   return false;
 }
 
 std::vector<std::string> MissingFiles(const std::string& outFolder) {
   std::vector<std::string> missing;
-  for (const char* file : {"ZelvoBookMark.exe", "zelvo_regex.dll", "migemo.dll", "dict\\migemo-dict"}) {
+  for (const char* file :
+       {"ZelvoBookMark.exe", "bench_trivial_window.exe", "zelvo_regex.dll", "migemo.dll", "dict\\migemo-dict"}) {
     if (GetFileAttributesA((outFolder + file).c_str()) == INVALID_FILE_ATTRIBUTES) {
       missing.push_back(outFolder + file);
     }
@@ -309,7 +328,8 @@ std::vector<std::string> MissingFiles(const std::string& outFolder) {
 }  // namespace
 }  // namespace picker_bench
 
-// Arguments, when given, pick the list sizes to run (1000, 10000, 100000).
+// Arguments, when given, pick the list sizes to run (1000, 10000, 100000);
+// --smoke runs 1,000 bookmarks once, as CTest does, to keep the benchmark working.
 int main(int argc, char** argv) {
   using namespace picker_bench;
   const std::string outFolder = ProgramPath("");
@@ -330,9 +350,12 @@ int main(int argc, char** argv) {
   PickerSession session(outFolder);
   std::vector<ResultRow> table;
   bool allMeasured = MeasureEmptyStartUps(outFolder, session, table);
+  const bool smoke = IsSmokeRun(argc, argv);
   for (const SizePlan& plan : kSizes) {
-    if (!IsChosen(plan.bookmarks, argc, argv)) continue;
-    allMeasured = MeasureSize(outFolder, session, floor, plan, table) && allMeasured;
+    if (smoke && plan.bookmarks != 1000) continue;
+    if (!smoke && !IsChosen(plan.bookmarks, argc, argv)) continue;
+    const SizePlan run = smoke ? SizePlan{plan.bookmarks, 1, 1} : plan;
+    allMeasured = MeasureSize(outFolder, session, floor, run, table) && allMeasured;
   }
   PrintTable(table);
   return allMeasured ? 0 : 1;

@@ -8,6 +8,7 @@ namespace picker_bench {
 namespace {
 
 constexpr const char* kMainClass = "ZelvoBookmark";
+constexpr const char* kTrivialClass = "BenchTrivialWindow";
 constexpr int kMainListId = 1000;
 constexpr int kNameEditId = 2000;
 // Generous: 100,000 rows under a cold Wine can take many seconds; only a hang
@@ -100,6 +101,25 @@ std::optional<double> PickerSession::Start(const WorkingDirectory& directory, in
   *failure = "the picker's list was not filled with " + std::to_string(expectedRows) +
              " rows in time";
   return std::nullopt;
+}
+
+std::optional<double> TrivialWindowStart(const std::string& outFolder, const WorkingDirectory& directory) {
+  ChildProcess process;
+  const Stopwatch stopwatch;
+  if (!process.Start("\"" + outFolder + "bench_trivial_window.exe\"", directory.path())) return std::nullopt;
+  std::optional<double> elapsed;
+  while (!elapsed && stopwatch.ElapsedMs() < kStartTimeoutMs && process.running()) {
+    const HWND window = FindWindowOf(process.processId(), kTrivialClass);
+    if (window != nullptr && IsWindowVisible(window)) {
+      elapsed = stopwatch.ElapsedMs();
+      PostMessageA(window, WM_CLOSE, 0, 0);
+      process.WaitForExit(kExitTimeoutMs);
+      break;
+    }
+    PumpMessagesFor(1);
+  }
+  process.Kill();
+  return elapsed;
 }
 
 void PickerSession::Close() {

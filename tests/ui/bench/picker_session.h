@@ -36,6 +36,11 @@ class WorkingDirectory {
 std::string SettingsText(const std::string& outFolder, const WorkingDirectory& directory,
                          const ListGeometry& geometry, bool migemoOn);
 
+// Milliseconds from the start of the trivial window program in `directory`
+// (started as PickerSession starts the picker) until its window is shown; the
+// program is closed again. Nothing when it does not come up.
+std::optional<double> TrivialWindowStart(const std::string& outFolder, const WorkingDirectory& directory);
+
 class PickerSession {
  public:
   explicit PickerSession(std::string outFolder) : outFolder_(std::move(outFolder)) {}
