@@ -58,7 +58,9 @@ int main(int argc, char** argv) {
     bytes = text.size();
     split.push_back(Milliseconds([&] { lines = SplitLines(text.c_str()); }));
     lines = LineArray();
-    load.push_back(Milliseconds([&] { lines = LoadListFile(file.string()); }));
+    // With its source, as the picker loads a list: the write-back needs the row hashes.
+    ListSource source;
+    load.push_back(Milliseconds([&] { lines = LoadListFile(file.string(), &source); }));
     rows = lines.size();
   }
   std::error_code ignored;

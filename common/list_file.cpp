@@ -146,10 +146,15 @@ bool WriteList(const std::string& list, platform::File& held, const std::string&
 }  // namespace
 
 bool HoldsJoiningCr(const std::string& bytes) {
-  for (size_t at = bytes.find('\r'); at != std::string::npos; at = bytes.find('\r', at + 1)) {
-    if (at + 1 < bytes.size() && bytes[at + 1] != '\n') return true;
+  // One pass without branches, which the compiler turns into vector code: nearly
+  // every line ends in CR LF, so stopping at each CR would cost a call per row.
+  const auto* byte = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t pairs = bytes.empty() ? 0 : bytes.size() - 1;
+  unsigned joining = 0;
+  for (size_t i = 0; i < pairs; ++i) {
+    joining |= static_cast<unsigned>(byte[i] == '\r') & static_cast<unsigned>(byte[i + 1] != '\n');
   }
-  return false;
+  return joining != 0;
 }
 
 int32_t CountLines(const char* text) {

@@ -2,9 +2,8 @@
 #include "common/list_merge.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
-
-#include "common/list_file.h"
 
 namespace {
 
@@ -88,10 +87,29 @@ Alignment Align(const RowHashes& loaded, const RowHashes& current) {
   return matchOf;
 }
 
+// The finaliser of splitmix64: every input bit reaches every output bit.
+uint64_t Mixed(uint64_t x) {
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
 }  // namespace
 
 uint64_t RowHash(const std::string& row) {
-  return DigestOf(row.data(), static_cast<int64_t>(row.size()));
+  // Eight bytes a step: every row of a list is hashed at each load. The hashes
+  // live only for one run, so the byte order of the machine does not matter.
+  uint64_t hash = 0x9e3779b97f4a7c15ull ^ row.size();
+  const char* bytes = row.data();
+  size_t left = row.size();
+  for (; left >= 8; bytes += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    hash = Mixed(hash ^ word);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, bytes, left);
+  return Mixed(hash ^ tail ^ (uint64_t{left} << 59));
 }
 
 RowHashes RowHashesOf(const std::vector<std::string>& rows, size_t count) {
