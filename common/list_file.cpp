@@ -248,12 +248,3 @@ bool AppendListLine(const std::string& path, const std::string& line) {
   file.TruncateTo(end);
   return false;
 }
-
-uint64_t DigestOf(const char* bytes, int64_t length, uint64_t seed) {
-  uint64_t hash = seed;
-  for (int64_t i = 0; i < length; ++i) {
-    hash ^= static_cast<unsigned char>(bytes[i]);
-    hash *= 0x100000001b3ull;
-  }
-  return hash;
-}

@@ -34,6 +34,3 @@ bool SaveListFile(const std::string& path, const std::vector<std::string>& rows,
 
 // Adds `line` (cut at its first CR or LF) and CR LF at the end of the file.
 bool AppendListLine(const std::string& path, const std::string& line);
-
-// FNV-1a, 64 bits.
-uint64_t DigestOf(const char* bytes, int64_t length, uint64_t seed = 0xcbf29ce484222325ull);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/list_file.h"
+#include "common/list_merge.h"
 #include "platform/platform.h"
 #include "tests/unit/test_support.h"
 
@@ -176,7 +177,7 @@ class SmallFilesystemTest : public ::testing::Test {
     if (root_.empty()) GTEST_SKIP() << "ZELVO_SMALL_FS names no small filesystem";
     lock_ = std::make_unique<SmallFilesystemLock>(root_);
     folder_ = root_ + sep() + "list-test-" +
-              std::to_string(DigestOf(testsupport::ProgramBesideTests("x").data(), 8) % 100000);
+              std::to_string(RowHash(testsupport::ProgramBesideTests("x")) % 100000);
     std::filesystem::remove_all(folder_, error_);
     ASSERT_TRUE(testsupport::MakeFolder(folder_)) << folder_;
   }

@@ -52,11 +52,22 @@ TEST(SplitLines, Cases) {
   }
 }
 
-TEST(DigestOf, KnownValuesOfFnv1a) {
-  EXPECT_EQ(DigestOf("", 0), 0xcbf29ce484222325ull);
-  EXPECT_EQ(DigestOf("a", 1), 0xaf63dc4c8601ec8cull);
-  EXPECT_EQ(DigestOf("foobar", 6), 0x85944171f73967e8ull);
-  EXPECT_NE(DigestOf("ab", 2), DigestOf("ba", 2));
+// Rows that differ by one byte, by order or by length, across the eight-byte
+// steps of the hash, all hash apart.
+TEST(RowHash, NearRowsHashApart) {
+  std::vector<std::string> rows = {"", "a", "b", "ab", "ba"};
+  for (size_t length = 1; length <= 20; ++length) {
+    rows.push_back(std::string(length, 'x'));
+    rows.push_back(std::string(length - 1, 'x') + "y");
+    rows.push_back("y" + std::string(length - 1, 'x'));
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::vector<uint64_t> hashes;
+  for (const std::string& row : rows) hashes.push_back(RowHash(row));
+  std::sort(hashes.begin(), hashes.end());
+  EXPECT_EQ(std::adjacent_find(hashes.begin(), hashes.end()), hashes.end());
+  EXPECT_EQ(RowHash("C:\\Docs\\memo.txt"), RowHash(std::string("C:\\Docs\\memo.txt")));
 }
 
 class ListFileTest : public TempDirTest {
