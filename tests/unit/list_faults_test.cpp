@@ -265,15 +265,14 @@ TEST_F(SmallFilesystemTest, WriteBackThatDoesNotFitLeavesTheListIntact) {
       const std::string what = std::string(level.name) + " left, original of " +
                                std::to_string(original.size()) + " bytes";
       ASSERT_TRUE(WriteBytes(list(), original)) << what;
-      ListSource source;
-      ASSERT_EQ(LoadListFile(list(), &source).size(), SplitLines(original.c_str()).size()) << what;
       Fill(level.leave);
       ASSERT_LT(FreeBytes(), kNewListBytes) << what;
-      EXPECT_FALSE(SaveListFile(list(), rows, static_cast<int32_t>(rows.size()), &source)) << what;
+      // New rows in place of the old ones: a save without a source replaces the list.
+      EXPECT_FALSE(SaveListFile(list(), rows, static_cast<int32_t>(rows.size()))) << what;
       EXPECT_TRUE(SameBytes(ReadBytes(list()), original)) << what;
       EXPECT_FALSE(FileExists(list() + ".zelvo-new")) << what;
       Unfill();
-      EXPECT_TRUE(SaveListFile(list(), rows, static_cast<int32_t>(rows.size()), &source)) << what;
+      EXPECT_TRUE(SaveListFile(list(), rows, static_cast<int32_t>(rows.size()))) << what;
       EXPECT_TRUE(SameBytes(ReadBytes(list()), Joined(rows))) << what;
     }
   }
