@@ -86,7 +86,7 @@ bool ReportDictionaryFile(Report& report, const std::string& dictionary) {
     report.Line(Verdict::Problem, "migemoDict", where + " does not exist: the picker ends at once");
     return false;
   }
-  if (IsFolder(full)) {
+  if (platform::IsFolder(full)) {
     report.Line(Verdict::Problem, "migemoDict", where + " is a folder; name the file migemo-dict in it");
     return false;
   }

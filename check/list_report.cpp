@@ -33,11 +33,11 @@ bool ReportPlace(Report& report, const char* key, const std::string& path, const
                  bool& folderWritable) {
   const std::string full = FullPath(path);
   const std::string folder = FolderOf(full);
-  if (IsFolder(full)) {
+  if (platform::IsFolder(full)) {
     report.Line(Verdict::Problem, key, full + " is a folder: no list can be read or written there");
     return false;
   }
-  if (!IsFolder(folder)) {
+  if (!platform::IsFolder(folder)) {
     report.Line(Verdict::Problem, key,
                 "the folder " + folder + " does not exist: the list cannot be made, the picker shows "
                 "it empty and " + use.appender + " writes nothing (and still ends with 0)");

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/dbcs.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ std::string FolderOf(const std::string& fullPath) {
   // "C:\" keeps its backslash: "C:" alone names the drive's current folder.
   if (last == 2 && fullPath[1] == ':') return fullPath.substr(0, 3);
   return fullPath.substr(0, static_cast<size_t>(last));
-}
-
-bool IsFolder(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool SameFileName(const std::string& a, const std::string& b) {
@@ -72,9 +68,9 @@ std::string LoadedFileOf(void* library) {
 std::string FoundProgram(const std::string& path) {
   if (path.empty()) return std::string();
   const std::string full = FullPath(path);
-  if (GetFileAttributesA(full.c_str()) != INVALID_FILE_ATTRIBUTES && !IsFolder(full)) return full;
+  if (platform::FileExists(full) && !platform::IsFolder(full)) return full;
   char buffer[kPathBuffer] = {};
   const DWORD length = SearchPathA(nullptr, path.c_str(), ".exe", kPathBuffer, buffer, nullptr);
-  if (length == 0 || length >= kPathBuffer || IsFolder(buffer)) return std::string();
+  if (length == 0 || length >= kPathBuffer || platform::IsFolder(buffer)) return std::string();
   return std::string(buffer, length);
 }

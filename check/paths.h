@@ -7,7 +7,6 @@
 std::string FullPath(const std::string& path);
 // The folder part of a full path, without its last backslash.
 std::string FolderOf(const std::string& fullPath);
-bool IsFolder(const std::string& path);
 // Whether two full paths name one file (Windows file names ignore case).
 bool SameFileName(const std::string& a, const std::string& b);
 bool IsRelative(const std::string& path);

@@ -183,7 +183,7 @@ LineArray LoadListFile(const std::string& path, ListSource* source) {
   ListSource seen;
   std::string bytes;
   {
-    const platform::ListLock lock(path);
+    const platform::ListLock lock(platform::ResolvedPath(path));
     platform::File file;
     if (file.Open(path, platform::OpenMode::ReadOpenAlways, true) && ReadAll(file, bytes)) {
       seen.loaded = true;
@@ -238,7 +238,7 @@ bool AppendListLine(const std::string& path, const std::string& line) {
   // One append is one row, whatever the text held.
   std::string row = line.substr(0, line.find_first_of("\r\n"));
   row += "\r\n";
-  const platform::ListLock lock(path);
+  const platform::ListLock lock(platform::ResolvedPath(path));
   platform::File file;
   if (!file.Open(path, platform::OpenMode::WriteOpenAlways, true)) return false;
   const int64_t end = file.Size();

@@ -1,6 +1,5 @@
 #include "matching/library_probe.h"
 
-
 ProbedLibrary::ProbedLibrary(const std::string& path) {
   handle_ = platform::LoadLibraryFile(path);
   if (handle_ == nullptr) loadError_ = path.empty() ? "no file named" : platform::LibraryLoadError();

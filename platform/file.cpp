@@ -60,8 +60,7 @@ bool File::Open(const std::string& path, OpenMode mode, bool retryAccessDenied) 
 
 bool File::IsOpen() const { return handle_ != -1; }
 
-std::string ListLockName(const std::string& path) {
-  const std::string resolved = ResolvedPath(path);
+std::string ListLockName(const std::string& resolved) {
   uint64_t hash = 0xcbf29ce484222325ull;
   for (size_t i = 0; i < resolved.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(resolved[i]);

@@ -82,11 +82,11 @@ void CopyFileAttributes(const std::string& model, const std::string& target);
 std::string ResolvedPath(const std::string& path);
 
 // Serialises our own programs' accesses to one list: a named mutex on Windows,
-// a lock file natively, named from the resolved path with its case folded.
+// a lock file natively, named from the list's ResolvedPath with its case folded.
 // Waits a bounded time, then goes on without it rather than lose the work.
 class ListLock {
  public:
-  explicit ListLock(const std::string& path);
+  explicit ListLock(const std::string& resolvedPath);
   ~ListLock();
   ListLock(const ListLock&) = delete;
   ListLock& operator=(const ListLock&) = delete;
@@ -96,8 +96,8 @@ class ListLock {
   intptr_t handle_ = -1;
   bool held_ = false;
 };
-// The name ListLock uses for `path`: case folded outside double-byte characters.
-std::string ListLockName(const std::string& path);
+// The name ListLock uses for a resolved path: case folded outside double-byte characters.
+std::string ListLockName(const std::string& resolvedPath);
 
 // Run-time library loading by path.
 void* LoadLibraryFile(const std::string& path);

@@ -322,7 +322,7 @@ TEST_F(ListFileTest, LockNameFoldsCaseOutsideDoubleByteCharacters) {
   EXPECT_NE(platform::ListLockName(PathOf("a.txt")), platform::ListLockName(PathOf("b.txt")));
   EXPECT_NE(platform::ListLockName(PathOf("\x83\x41.txt")),   // ア
             platform::ListLockName(PathOf("\x83\x61.txt")));  // ヂ
-  const platform::ListLock lock(list());
+  const platform::ListLock lock(platform::ResolvedPath(list()));
   EXPECT_TRUE(lock.held());
 }
 
