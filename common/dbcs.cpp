@@ -1,4 +1,4 @@
-// Shift_JIS byte classes and the look-back position test.
+// Shift_JIS byte classes, the look-back position test and the character walks.
 #include "common/dbcs.h"
 
 bool IsLeadByte(unsigned char byte) {
@@ -27,24 +27,25 @@ bool HasLeadByte(const char* bytes, int32_t length) {
   return false;
 }
 
+size_t NextCharacterStart(const std::string& text, size_t start) {
+  // A lead byte takes the next byte as its trail, whatever that byte is.
+  const bool pair = IsLeadByte(static_cast<unsigned char>(text[start])) && start + 1 < text.size();
+  return start + (pair ? 2 : 1);
+}
+
 std::string DisplayNameOf(const std::string& line) {
-  const int32_t length = static_cast<int32_t>(line.size());
-  int32_t lastBackslash = 0;
-  for (int32_t p = 0; p <= length - 2; ++p) {
-    if (IsCharAt(line.c_str(), p, '\\')) lastBackslash = p;
+  // Walked from the start: a look-back can take a 0x5C trail byte (表, 予, ソ) for a divider.
+  size_t lastBackslash = 0;
+  for (size_t i = 0; i + 1 < line.size(); i = NextCharacterStart(line, i)) {
+    if (i > 0 && line[i] == '\\') lastBackslash = i;
   }
-  if (lastBackslash > 0) return line.substr(static_cast<size_t>(lastBackslash) + 1);
+  if (lastBackslash > 0) return line.substr(lastBackslash + 1);
   return line;
 }
 
 bool EndsInBackslash(const std::string& text) {
   size_t lastStart = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    lastStart = i;
-    // A lead byte takes the next byte as its trail, whatever that byte is.
-    i += (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
-  }
+  for (size_t i = 0; i < text.size(); i = NextCharacterStart(text, i)) lastStart = i;
   return !text.empty() && lastStart == text.size() - 1 && text[lastStart] == '\\';
 }
 

@@ -10,7 +10,11 @@ bool IsSingleByteChar(unsigned char byte);
 // looking back at most two bytes. Positions run from -1 to the terminating NUL.
 bool IsCharAt(const char* text, int32_t position, char c);
 bool HasLeadByte(const char* bytes, int32_t length);
-// The part after the line's last backslash, or the whole line.
+// Where the character after the one starting at byte `start` begins (a lead byte
+// and its trail are one character; a lead byte at the end stands alone).
+size_t NextCharacterStart(const std::string& text, size_t start);
+// The part after the line's last backslash, read character by character from its
+// start (never at position 0, never as the last byte), or the whole line.
 std::string DisplayNameOf(const std::string& line);
 // Whether the last character of `text`, read character by character from its
 // start, is a backslash (never the trail byte of a double-byte character).

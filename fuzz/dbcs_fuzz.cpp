@@ -24,14 +24,17 @@ bool ReferenceCharAt(const unsigned char* t, int32_t p, unsigned char c) {
   return !ReferenceLead(t[p - 1]) && t[p] == c;
 }
 
+// The last backslash that starts a character, the text read pair by pair from its start.
 std::string ReferenceDisplayName(const std::string& line) {
   const auto* t = reinterpret_cast<const unsigned char*>(line.c_str());
-  const int32_t n = static_cast<int32_t>(line.size());
-  int32_t last = 0;
-  for (int32_t p = 0; p <= n - 2; ++p) {
-    if (ReferenceCharAt(t, p, '\\')) last = p;
+  const size_t n = line.size();
+  size_t last = 0;
+  size_t i = 0;
+  while (i < n) {
+    if (i > 0 && i + 1 < n && t[i] == '\\') last = i;
+    i += (ReferenceLead(t[i]) && i + 1 < n) ? 2 : 1;
   }
-  return last > 0 ? line.substr(static_cast<size_t>(last) + 1) : line;
+  return last > 0 ? line.substr(last + 1) : line;
 }
 
 const char kAsked[] = {'\\', '*', '>', '<', 'a'};

@@ -102,6 +102,8 @@ TEST(HasLeadByte, LooksOnlyAtTheGivenLength) {
   EXPECT_TRUE(HasLeadByte(bytes, 3));
 }
 
+// 一 88 EA, 覧 97 97, 予 97 5C, 定 92 E8, 代 91 E3, 表 95 5C, ソ 83 5C, ｱ B1: a 0x5C trail
+// after a trail byte in the lead range is what a two-byte look-back takes for a backslash.
 TEST(DisplayNameOf, Cases) {
   struct Case {
     std::string line;
@@ -114,12 +116,21 @@ TEST(DisplayNameOf, Cases) {
       {"readme", "readme"},
       {"", ""},
       {"\x43\x3A\x5C\x95\x5C\x5C\x78", "x"},
-      {"\x43\x3A\x5C\x88\x9F\x95\x5C\x78", "x"},
+      {"\x43\x3A\x5C\x88\x9F\x95\x5C\x78", "\x88\x9F\x95\x5C\x78"},
       {"abc\\", "abc\\"},
       {"\\\\server\\share", "share"},
       {"\\", "\\"},
       {"a", "a"},
       {"C:\\\x95\x5C", "\x95\x5C"},
+      {"C:\\x\\\x88\xEA\x97\x97\x95\x5C.xlsx", "\x88\xEA\x97\x97\x95\x5C.xlsx"},  // 一覧表.xlsx
+      {"C:\\x\\\x97\x5C\x92\xE8\x95\x5C.txt", "\x97\x5C\x92\xE8\x95\x5C.txt"},  // 予定表.txt
+      {"C:\\x\\\x91\xE3\x95\x5C.doc", "\x91\xE3\x95\x5C.doc"},                    // 代表.doc
+      {"C:\\x\\\x83\x5C", "\x83\x5C"},                                              // ソ
+      {"C:\\\x83\x5C\\", "\x83\x5C\\"},                        // ソ\ keeps its backslash
+      {"C:\\x\\\xB1\x95\x5C", "\xB1\x95\x5C"},                                      // ｱ表
+      {"C:\\\x97\x5C\x92\xE8\x95\x5C\\y", "y"},                       // C:\予定表\y
+      {"C:\\x\\a\x83", "a\x83"},                                  // a lone lead byte at the end
+      {"C:\\x\\\x83\\", "\x83\\"},                        // that lead byte takes the backslash
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DisplayNameOf(c.line), c.expected) << testing::PrintToString(c.line);
