@@ -7,3 +7,4 @@
 // double quotes (each quote switches in and out), then the bytes 0x01 to 0x20
 // after it; the rest is returned byte for byte.
 std::string CommandLineText(const char* commandLine);
+std::wstring CommandLineText(const wchar_t* commandLine);

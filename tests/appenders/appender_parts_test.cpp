@@ -40,13 +40,32 @@ const CommandLineCase kCommandLineCases[] = {
     {"bytes above 0x7f do not end the name", "prog\xa0\xff x", "x"},
 };
 
+// The wide command line of a case: each byte one unit, so bytes above 0x7F stand
+// for characters that are no blank and no quote, as they are in the ANSI line.
+std::wstring WideUnits(const std::string& bytes) {
+  std::wstring units;
+  for (const char byte : bytes) units += static_cast<wchar_t>(static_cast<unsigned char>(byte));
+  return units;
+}
+
 TEST(CommandLineTextTest, FollowsTheNameRule) {
   for (const CommandLineCase& testCase : kCommandLineCases) {
     EXPECT_EQ(CommandLineText(testCase.commandLine.c_str()), testCase.expected) << testCase.name;
+    EXPECT_EQ(CommandLineText(WideUnits(testCase.commandLine).c_str()), WideUnits(testCase.expected))
+        << testCase.name << " (wide)";
   }
 }
 
-TEST(CommandLineTextTest, NullLineGivesEmptyText) { EXPECT_EQ(CommandLineText(nullptr), ""); }
+TEST(CommandLineTextTest, NullLineGivesEmptyText) {
+  EXPECT_EQ(CommandLineText(static_cast<const char*>(nullptr)), "");
+  EXPECT_EQ(CommandLineText(static_cast<const wchar_t*>(nullptr)), L"");
+}
+
+TEST(CommandLineTextTest, WideUnitsAboveTheAsciiRangeNeverEndTheName) {
+  // U+3000 (ideographic space) and U+0120 are no blanks to the rule, unlike 0x20.
+  EXPECT_EQ(CommandLineText(L"prog\x3000x C:\\Caf\x00e9"), L"C:\\Caf\x00e9");
+  EXPECT_EQ(CommandLineText(L"prog\x0120 y"), L"y");
+}
 
 struct CaptureCase {
   const char* name;

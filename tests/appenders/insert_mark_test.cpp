@@ -109,4 +109,115 @@ TEST_F(InsertMarkTest, WithoutAUsableListPathNothingIsWritten) {
   }
 }
 
+// Names the ANSI code page cannot hold, handed over as a wide command line. The
+// ANSI command line Windows makes from it best-fits them (é to e, ¥ to a
+// backslash, Hangul and emoji to ?), naming the folder beside them or nothing.
+struct WideNameCase {
+  const char* name;
+  std::wstring folder;      // made in the working folder, holding x.txt
+  std::wstring decoy;       // what best fit makes of it, made too when not empty
+  bool quoted;
+};
+
+const WideNameCase kWideNameCases[] = {
+    {"accented letter", L"Caf\x00e9", L"Cafe", false},
+    {"yen sign beside a folder of its best fit", L"a\x00a5" L"b", L"a\\b", false},
+    {"Hangul", L"\xd55c\xad6d", L"", false},
+    {"emoji outside the basic plane", L"\xd83d\xde00" L"dir", L"", false},
+    {"accented letter in double quotes", L"Caf\x00e9", L"Cafe", true},
+};
+
+std::optional<BY_HANDLE_FILE_INFORMATION> IdentityOf(HANDLE file) {
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const BOOL known = GetFileInformationByHandle(file, &information);
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return information;
+}
+
+// Whether the ANSI line, opened as the picker and the host open it, is the file `wide` names.
+bool NamesTheSameFile(const std::string& line, const std::wstring& wide) {
+  const auto ansi = IdentityOf(CreateFileA(line.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const auto exact = IdentityOf(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return ansi && exact && ansi->dwVolumeSerialNumber == exact->dwVolumeSerialNumber &&
+         ansi->nFileIndexHigh == exact->nFileIndexHigh && ansi->nFileIndexLow == exact->nFileIndexLow;
+}
+
+class InsertMarkWideTest : public InsertMarkTest {
+ protected:
+  std::optional<DWORD> RunWide(const std::wstring& arguments) {
+    ChildProcess process;
+    const std::wstring program = L"\"" + WideOf(ProgramPath(kInsertMark)) + L"\"";
+    if (!process.StartWide(program + L" " + arguments, dir())) return std::nullopt;
+    return process.WaitForExit(kProgramTimeoutMs);
+  }
+
+  std::wstring MakeFolderWithFile(const std::wstring& name) {
+    const std::wstring folder = WideOf(dir()) + L"\\" + name;
+    for (size_t inner = folder.find(L'\\', WideOf(dir()).size() + 1); inner != std::wstring::npos;
+         inner = folder.find(L'\\', inner + 1)) {
+      CreateDirectoryW(folder.substr(0, inner).c_str(), nullptr);
+    }
+    EXPECT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError();
+    const std::wstring file = folder + L"\\x.txt";
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    EXPECT_NE(handle, INVALID_HANDLE_VALUE);
+    CloseHandle(handle);
+    return file;
+  }
+};
+
+TEST_F(InsertMarkWideTest, NamesTheCodePageCannotHoldAreStoredAsTheSameFile) {
+  int caseNumber = 0;
+  for (const WideNameCase& testCase : kWideNameCases) {
+    SCOPED_TRACE(testCase.name);
+    WriteSettings(kListSettings);
+    WriteList("bookmarks.txt", "a\r\n");
+    const std::wstring caseFolder = L"case" + std::to_wstring(++caseNumber) + L"\\";
+    const std::wstring file = MakeFolderWithFile(caseFolder + testCase.folder);
+    if (!testCase.decoy.empty()) MakeFolderWithFile(caseFolder + testCase.decoy);
+    const std::wstring argument = testCase.quoted ? L"\"" + file + L"\"" : file;
+
+    EXPECT_EQ(RunWide(argument), std::optional<DWORD>(0));
+
+    const std::optional<std::string> list = ListBytes("bookmarks.txt");
+    ASSERT_TRUE(list.has_value());
+    ASSERT_EQ(list->compare(0, 3, "a\r\n"), 0) << *list;
+    ASSERT_GE(list->size(), 5u);
+    ASSERT_EQ(list->substr(list->size() - 2), "\r\n");
+    std::string line = list->substr(3, list->size() - 5);
+    if (testCase.quoted) {
+      ASSERT_TRUE(line.size() >= 2 && line.front() == '"' && line.back() == '"') << line;
+      line = line.substr(1, line.size() - 2);
+    }
+    EXPECT_TRUE(NamesTheSameFile(line, file)) << line;
+    EXPECT_EQ(line.find('?'), std::string::npos) << line;
+    RemoveList("bookmarks.txt");
+  }
+}
+
+TEST_F(InsertMarkWideTest, ANameTheCodePageHoldsIsAppendedByteForByte) {
+  WriteSettings(kListSettings);
+  const std::wstring file = MakeFolderWithFile(L"\x691c\x7d22");  // 検索
+  EXPECT_EQ(RunWide(file), std::optional<DWORD>(0));
+  EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>(dir() + "\\\x8c\x9f\x8d\xf5\\x.txt\r\n"));
+}
+
+// No exact form exists for a path that names nothing: the failure is reported,
+// and the list keeps its bytes.
+TEST_F(InsertMarkWideTest, APathThatDoesNotExistIsRefused) {
+  WriteSettings(kListSettings);
+  WriteList("bookmarks.txt", "a\r\nb");
+  MakeFolderWithFile(L"Cafe");
+  for (const std::wstring& missing : {WideOf(dir()) + L"\\Caf\x00e9\\x.txt", WideOf(dir()) + L"\\\xd55c.txt",
+                                      std::wstring(L"\"") + WideOf(dir()) + L"\\Caf\x00e9\"",
+                                      std::wstring(L"note \xd83d\xde00")}) {
+    EXPECT_EQ(RunWide(missing), std::optional<DWORD>(1));
+    EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>("a\r\nb"));
+  }
+}
+
 }  // namespace

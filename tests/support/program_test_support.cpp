@@ -88,6 +88,14 @@ std::string AnsiOf(const std::wstring& text) {
 
 }  // namespace
 
+std::wstring WideOf(const std::string& ansi) {
+  if (ansi.empty()) return std::wstring();
+  const int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0], size);
+  return wide;
+}
+
 std::string ProgramPath(const char* fileName) {
   char own[MAX_PATH] = {};
   const DWORD length = GetModuleFileNameA(nullptr, own, sizeof own);
@@ -148,6 +156,17 @@ bool ChildProcess::Start(const std::string& commandLine, const std::string& work
   // The child holds its own copy of the handle.
   if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
   return started;
+}
+
+bool ChildProcess::StartWide(const std::wstring& commandLine, const std::string& workingDirectory) {
+  Kill();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
+  writable.push_back(L'\0');
+  const std::wstring folder = WideOf(workingDirectory);
+  return CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        workingDirectory.empty() ? nullptr : folder.c_str(), &startup, &info_) != FALSE;
 }
 
 std::optional<DWORD> ChildProcess::WaitForExit(DWORD milliseconds) {

@@ -11,6 +11,8 @@
 
 // The full path of a program built beside the running test program.
 std::string ProgramPath(const char* fileName);
+// ANSI bytes as wide text (MultiByteToWideChar with the ANSI code page).
+std::wstring WideOf(const std::string& ansi);
 
 // Processes this thread's messages for `milliseconds`.
 void PumpMessagesFor(DWORD milliseconds);
@@ -39,6 +41,8 @@ class ChildProcess {
   // `outputFile`, the child's standard output and error go to that file.
   bool Start(const std::string& commandLine, const std::string& workingDirectory,
              const std::string& outputFile = std::string());
+  // The same with a wide command line, for text the ANSI code page cannot hold.
+  bool StartWide(const std::wstring& commandLine, const std::string& workingDirectory);
   // The exit status, or nothing when the process still runs after `milliseconds`
   // (this thread's messages are pumped meanwhile).
   std::optional<DWORD> WaitForExit(DWORD milliseconds);

@@ -84,18 +84,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilterTest, ::testing::ValuesIn(kFilterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Migemo turns romaji into an expression that also matches the Japanese
-// reading; without it the same letters find nothing.
+// reading; without it the same letters find nothing. 一覧表 and 予定表 end in 表
+// (95 5C) after a trail byte in the lead range, which a look-back takes for a
+// backslash: their names must still be whole to be found.
 struct MigemoCase {
   const char* name;
   bool migemo;
+  const char* typed;
   Rows expected;
 };
 
-const std::string kKensakuLine = "D:\\\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca.txt";  // D:\検索結果.txt
+const std::string kKensakuName = "\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca.txt";    // 検索結果.txt
+const std::string kItiranName = "\x88\xea\x97\x97\x95\x5c.xlsx";              // 一覧表.xlsx
+const std::string kYoteiName = "\x97\x5c\x92\xe8\x95\x5c.txt";                // 予定表.txt
+const Rows kMigemoLines = {"C:\\Docs\\memo.txt", "D:\\" + kKensakuName, "C:\\x\\" + kItiranName,
+                           "C:\\x\\" + kYoteiName, "C:\\Docs\\report.doc"};
 
 const MigemoCase kMigemoCases[] = {
-    {"RomajiFindsJapanese", true, {"\x8c\x9f\x8d\xf5\x8c\x8b\x89\xca.txt"}},
-    {"WithoutMigemoNothing", false, {}},
+    {"RomajiFindsJapanese", true, "kensaku", {kKensakuName}},
+    {"WithoutMigemoNothing", false, "kensaku", {}},
+    {"NameEndingInHyouFound", true, "itiran", {kItiranName}},
+    {"OtherNameEndingInHyouFound", true, "yotei", {kYoteiName}},
 };
 
 class MigemoTest : public PickerTest, public ::testing::WithParamInterface<MigemoCase> {};
@@ -103,10 +112,11 @@ class MigemoTest : public PickerTest, public ::testing::WithParamInterface<Migem
 TEST_P(MigemoTest, RomajiToken) {
   const MigemoCase& c = GetParam();
   if (c.migemo) UseMigemo();
-  WriteBookmarks(ListBytes({"C:\\Docs\\memo.txt", kKensakuLine, "C:\\Docs\\report.doc"}));
+  WriteBookmarks(ListBytes(kMigemoLines));
   ASSERT_NO_FATAL_FAILURE(StartAndWaitForWindows());
+  EXPECT_EQ(MainRows(), (Rows{"memo.txt", kKensakuName, kItiranName, kYoteiName, "report.doc"}));
 
-  SendCharacters(windows_.nameEdit, "kensaku");
+  SendCharacters(windows_.nameEdit, c.typed);
 
   EXPECT_EQ(MainRows(), c.expected);
   CloseWithEscape();
