@@ -2,8 +2,10 @@
 
 #include <shlwapi.h>
 
-#include <cstring>
+#include <cwchar>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/dbcs.h"
@@ -16,6 +18,7 @@
 #include "picker/popup_parts.h"
 #include "picker/subclass.h"
 #include "picker/window_parts.h"
+#include "platform/win32/exact_ansi.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ void ConnectFolderFilter() {
 void ReleaseFolderTable() {
   folderTable.folderNames.clear();
   folderTable.folderMatch.clear();
+  folderTable.wideNames.clear();
   folderTable.folderCount = 0;
 }
 
@@ -62,24 +66,31 @@ bool ListingPatternOf(const std::string& folder, std::string& pattern) {
 }
 
 // Every entry the enumeration returns, in its order; none when its first step fails.
-std::vector<std::string> EntriesOf(const std::string& pattern) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA entry{};
-  const HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
+// Listed wide: the ANSI listing best-fits a name (Café as Cafe, a¥b as a\b), which
+// would hand the host another file. A name the code page holds is kept as its bytes.
+void ListEntries(const std::string& pattern) {
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(platform::WideText(pattern).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
   do {
-    names.emplace_back(entry.cFileName, strnlen(entry.cFileName, sizeof entry.cFileName));
-  } while (FindNextFileA(search, &entry));
+    const std::wstring name(entry.cFileName, wcsnlen(entry.cFileName, MAX_PATH));
+    if (std::optional<std::string> exact = platform::ExactAnsiText(name)) {
+      folderTable.folderNames.push_back(std::move(*exact));
+      folderTable.wideNames.emplace_back();
+    } else {
+      folderTable.folderNames.push_back(platform::AnsiTextOrMarks(name));
+      folderTable.wideNames.push_back(name);
+    }
+  } while (FindNextFileW(search, &entry));
   FindClose(search);
-  return names;
 }
 
 void ListFolder(const std::string& pattern) {
   folderList.Empty();
   folderList.SetRedraw(false);
-  folderTable.folderCount = 0;
+  ReleaseFolderTable();
   ForgetFilterTokens(FolderFilter);
-  folderTable.folderNames = EntriesOf(pattern);
+  ListEntries(pattern);
   folderTable.folderMatch.assign(folderTable.folderNames.size(), 1);
   folderTable.folderCount = static_cast<int32_t>(folderTable.folderNames.size());
   for (int32_t row = 0; row < folderTable.folderCount; ++row) {
@@ -89,15 +100,17 @@ void ListFolder(const std::string& pattern) {
   folderList.Select(0);
 }
 
-std::string JoinedPath(const std::string& folder, const std::string& name) {
-  return FolderWithSeparator(folder) + name;
+LaunchResult LaunchEntry(const std::string& folder, int32_t row) {
+  const std::wstring& wideName = folderTable.wideNames[row];
+  if (wideName.empty()) return LaunchInHost(FolderWithSeparator(folder) + folderTable.folderNames[row]);
+  return LaunchInHost(platform::WideText(FolderWithSeparator(folder)) + wideName);
 }
 
 void OnEnter(int32_t selected) {
   std::string folder;
-  std::string name;
-  if (!SelectedFolderLine(folder) || !folderList.TextAt(selected, name)) return;
-  if (LaunchInHost(JoinedPath(folder, name)) == LaunchResult::Started) DestroyWindow(mainWindow);
+  const int32_t row = folderList.TableRowAt(selected);
+  if (!SelectedFolderLine(folder) || row < 0 || row >= folderTable.folderCount) return;
+  if (LaunchEntry(folder, row) == LaunchResult::Started) DestroyWindow(mainWindow);
 }
 
 void OnEscape() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/setting_keys.h"
+#include "platform/win32/exact_ansi.h"
 
 namespace {
 
@@ -22,15 +23,36 @@ std::string PathWithoutQuotes(const std::string& line) {
   return path;
 }
 
+namespace {
+
+// The host program, read anew; empty ends the picker without writing back.
+bool ReadHostProgram(std::string& hostProgram) {
+  hostProgram = ReadSetting(keys::kZelvoPath);
+  if (!hostProgram.empty()) return true;
+  PostQuitMessage(0);
+  return false;
+}
+
+LaunchResult ResultOf(HINSTANCE shellResult) {
+  return reinterpret_cast<intptr_t>(shellResult) > kShellErrorLimit ? LaunchResult::Started
+                                                                    : LaunchResult::NotStarted;
+}
+
+}  // namespace
+
 LaunchResult LaunchInHost(const std::string& path) {
-  const std::string hostProgram = ReadSetting(keys::kZelvoPath);
-  if (hostProgram.empty()) {
-    PostQuitMessage(0);
-    return LaunchResult::HostPathEmpty;
-  }
+  std::string hostProgram;
+  if (!ReadHostProgram(hostProgram)) return LaunchResult::HostPathEmpty;
   const std::string parameters = "\"" + PathWithoutQuotes(path) + "\"";
-  const HINSTANCE result =
-      ShellExecuteA(nullptr, "open", hostProgram.c_str(), parameters.c_str(), nullptr, SW_HIDE);
-  return reinterpret_cast<intptr_t>(result) > kShellErrorLimit ? LaunchResult::Started
-                                                               : LaunchResult::NotStarted;
+  return ResultOf(ShellExecuteA(nullptr, "open", hostProgram.c_str(), parameters.c_str(), nullptr, SW_HIDE));
+}
+
+LaunchResult LaunchInHost(const std::wstring& path) {
+  std::string hostProgram;
+  if (!ReadHostProgram(hostProgram)) return LaunchResult::HostPathEmpty;
+  std::wstring parameters = path;
+  parameters.erase(std::remove(parameters.begin(), parameters.end(), L'"'), parameters.end());
+  parameters = L"\"" + parameters + L"\"";
+  return ResultOf(ShellExecuteW(nullptr, L"open", platform::WideText(hostProgram).c_str(), parameters.c_str(),
+                                nullptr, SW_HIDE));
 }

@@ -13,6 +13,8 @@ enum class LaunchResult {
 
 // Starts zelvoPath, read anew, with the path between double quotes.
 LaunchResult LaunchInHost(const std::string& path);
+// The same for a path the ANSI code page cannot hold, through the shell's wide call.
+LaunchResult LaunchInHost(const std::wstring& path);
 // A Windows path holds no double quote: a line's own quotes are dropped before
 // it is quoted, tested or listed, so it always reaches the host as one argument.
 std::string PathWithoutQuotes(const std::string& line);

@@ -45,6 +45,9 @@ struct FolderTable {
   std::vector<std::string> folderNames;
   std::vector<int32_t> folderMatch;
   int32_t folderCount = 0;
+  // Per row, the entry's wide name where the code page cannot hold it (its
+  // folderNames row then shows '?' for those characters); empty where it can.
+  std::vector<std::wstring> wideNames;
 };
 
 inline HWND hostWindow = nullptr;

@@ -2,6 +2,7 @@
 // bookmarked folder; Enter hands the host an entry inside it.
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,85 @@ TEST_F(FolderPopupTest, EnterWithoutHostProgramEndsWithoutWritingBack) {
   EXPECT_EQ(ReadBytes(bookmarkFile()), ListBytes(bookmarks_));
   EXPECT_FALSE(RecorderWasStarted());
 }
+
+// Entries the ANSI code page cannot hold: the ANSI listing best-fits them (Café.txt
+// as Cafe.txt, a¥b.txt as a\b.txt, a file in a subfolder), so the decoys beside
+// them are what Enter would have handed over.
+struct WideEntryCase {
+  const char* name;
+  std::string typed;
+  std::string shown;
+  std::wstring onDisk;
+  bool heldExactly;
+};
+
+void PrintTo(const WideEntryCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kKensaku = "\x8c\x9f\x8d\xf5";  // 検索
+
+const WideEntryCase kWideEntryCases[] = {
+    {"AccentedLetterShownWithAMark", "caf", "Caf?.txt", L"Caf\x00e9.txt", false},
+    {"YenSignShownWithAMark", "b.txt", "a?b.txt", L"a\x00a5" L"b.txt", false},
+    {"HangulFoundByTheRestOfItsName", "ko", "ko??.txt", L"ko\xd55c\xad6d.txt", false},
+    {"NameHeldExactly", kKensaku, kKensaku + ".txt", L"\x691c\x7d22.txt", true},
+    {"DecoyOfTheBestFitIsItsOwnEntry", "cafe", "Cafe.txt", L"Cafe.txt", true},
+};
+
+std::string Utf8Of(const std::wstring& wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], size, nullptr, nullptr);
+  return bytes;
+}
+
+class WideEntryTest : public FolderPopupTest, public ::testing::WithParamInterface<WideEntryCase> {
+ protected:
+  void MakeFolder() {
+    folder_ = PathIn("names");
+    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((folder_ + "\\a").c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(folder_ + "\\a\\b.txt", "decoy"));
+    for (const WideEntryCase& c : kWideEntryCases) {
+      const HANDLE file = CreateFileW((WideOf(folder_) + L"\\" + c.onDisk).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_NEW, 0, nullptr);
+      ASSERT_NE(file, INVALID_HANDLE_VALUE) << c.name;
+      CloseHandle(file);
+    }
+    WriteBookmarks(ListBytes({folder_}));
+  }
+  std::string folder_;
+};
+
+TEST_P(WideEntryTest, ShownWithMarksAndHandedOverExactly) {
+  const WideEntryCase& c = GetParam();
+  const std::string wideLog = PathIn("recorder-wide.log");
+  ScopedEnvironmentVariable wideLogVariable("ZELVO_RECORDER_WIDE_LOG", wideLog);
+  ASSERT_NO_FATAL_FAILURE(MakeFolder());
+  ASSERT_NO_FATAL_FAILURE(StartAndWaitForWindows());
+  SendCharacters(windows_.nameEdit, "<");
+  ASSERT_TRUE(IsWindowVisible(windows_.folderPopup));
+  EXPECT_EQ(Sorted(ListBoxRows(windows_.folderList)),
+            Sorted({".", "..", "a", "Caf?.txt", "a?b.txt", "ko??.txt", kKensaku + ".txt", "Cafe.txt"}));
+
+  SendText(windows_.folderEdit, c.typed);
+  ASSERT_NO_FATAL_FAILURE(SelectEntry(c.shown));
+  SendKeyDown(windows_.folderEdit, VK_RETURN);
+
+  EXPECT_EQ(WaitForPickerExit(), std::optional<DWORD>(0));
+  const std::vector<std::string> launches = RecordedCommandLines();
+  ASSERT_EQ(launches.size(), 1u);
+  const std::string wideLaunch = ReadBytes(wideLog);
+  const std::string expected = Utf8Of(L"\"" + WideOf(folder_) + L"\\" + c.onDisk + L"\"");
+  ASSERT_GE(wideLaunch.size(), expected.size() + 2);
+  EXPECT_EQ(wideLaunch.substr(wideLaunch.size() - expected.size() - 2), expected + "\r\n") << wideLaunch;
+  if (c.heldExactly) {
+    EXPECT_EQ(ArgumentsOf(launches[0]), Quoted(folder_ + "\\" + c.shown));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WideEntryTest, ::testing::ValuesIn(kWideEntryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace picker_ui

@@ -1,15 +1,26 @@
 // Stands in for the host program: appends the command line it was started with,
-// as one line, to the file named by ZELVO_RECORDER_LOG, and exits 0.
+// as one line, to the file named by ZELVO_RECORDER_LOG, and exits 0. With
+// ZELVO_RECORDER_WIDE_LOG set, it also appends its wide command line there in
+// UTF-8: the ANSI one best-fits what the code page cannot hold.
 #include <windows.h>
 
 #include <string>
 
 namespace {
 
-std::string RecorderLogPath() {
+std::string LogPath(const char* variable) {
   char path[MAX_PATH] = {};
-  const DWORD length = GetEnvironmentVariableA("ZELVO_RECORDER_LOG", path, sizeof path);
+  const DWORD length = GetEnvironmentVariableA(variable, path, sizeof path);
   return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+}
+
+std::string Utf8Of(const wchar_t* wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return std::string();
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, &bytes[0], size, nullptr, nullptr);
+  bytes.pop_back();
+  return bytes;
 }
 
 // Several launches may land at once; the open is unshared, so a second recorder
@@ -25,16 +36,20 @@ HANDLE OpenLogForAppend(const std::string& path) {
   return INVALID_HANDLE_VALUE;
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  const std::string path = RecorderLogPath();
-  if (path.empty()) return 0;
-  const std::string line = std::string(GetCommandLineA()) + "\r\n";
+void AppendLine(const std::string& path, const std::string& text) {
+  if (path.empty()) return;
+  const std::string line = text + "\r\n";
   HANDLE file = OpenLogForAppend(path);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  if (file == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   CloseHandle(file);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  AppendLine(LogPath("ZELVO_RECORDER_WIDE_LOG"), Utf8Of(GetCommandLineW()));
+  AppendLine(LogPath("ZELVO_RECORDER_LOG"), GetCommandLineA());
   return 0;
 }
