@@ -37,6 +37,7 @@ std::vector<std::string> WrapLine(const std::string& line, size_t width, size_t 
   std::string current;
   bool hasWord = false;
   const auto startNewLine = [&] {
+    while (!current.empty() && current.back() == ' ') current.pop_back();
     lines.push_back(current);
     current = margin;
     hasWord = false;
