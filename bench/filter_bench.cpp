@@ -93,7 +93,7 @@ struct Engine {
   }
 };
 
-enum EngineId { kOurMatch, kOurPass, kExpand, kFloor, kPcre2, kOniguruma, kFzf, kFzfExact, kGrep, kEngineCount };
+enum EngineId { kOurMatch, kOurPass, kExpand, kFloor, kBlockFloor, kPcre2, kOniguruma, kFzf, kFzfExact, kGrep, kEngineCount };
 
 struct Row {
   size_t rows;
@@ -106,17 +106,17 @@ struct Row {
 };
 
 void PrintHeader() {
-  std::printf("%9s  %-8s %6s | %6s %6s %6s %6s %6s %6s | %7s %7s %6s %6s %7s %7s %7s %7s %7s | %5s %5s %5s\n",
+  std::printf("%9s  %-8s %6s | %6s %6s %6s %6s %6s %6s | %7s %7s %6s %6s %6s %7s %7s %7s %7s %7s | %5s %5s %5s\n",
               "rows", "query", "expr B", "ours", "pcre2", "onig", "grep", "fzf", "fzf-x", "match", "pass", "expand", "floor",
-              "pcre2", "onig", "fzf", "fzf-x", "grep", "m/pc", "on/m", "fz/p");
+              "block", "pcre2", "onig", "fzf", "fzf-x", "grep", "m/pc", "on/m", "fz/p");
 }
 
 void PrintRow(const Row& r) {
-  std::printf("%9zu  %-8s %6zu | %6ld %6ld %6ld %6ld %6ld %6ld | %7.2f %7.2f %6.2f %6.2f %7.2f %7.2f %7.1f %7.1f %7.1f | "
+  std::printf("%9zu  %-8s %6zu | %6ld %6ld %6ld %6ld %6ld %6ld | %7.2f %7.2f %6.2f %6.2f %6.2f %7.2f %7.2f %7.1f %7.1f %7.1f | "
               "%5.2f %5.1f %5.1f\n",
               r.rows, r.label.c_str(), r.expressionBytes, r.engines[kOurPass].rows, r.engines[kPcre2].rows,
               r.engines[kOniguruma].rows, r.engines[kGrep].rows, r.engines[kFzf].rows, r.engines[kFzfExact].rows,
-              r.Ms(kOurMatch), r.Ms(kOurPass), r.Ms(kExpand), r.Ms(kFloor), r.Ms(kPcre2), r.Ms(kOniguruma),
+              r.Ms(kOurMatch), r.Ms(kOurPass), r.Ms(kExpand), r.Ms(kFloor), r.Ms(kBlockFloor), r.Ms(kPcre2), r.Ms(kOniguruma),
               r.Ms(kFzf), r.Ms(kFzfExact), r.Ms(kGrep), r.Matching() / r.Ms(kPcre2), r.Ms(kOniguruma) / r.Matching(),
               r.Ms(kFzf) / r.Ms(kOurPass));
   std::fflush(stdout);
@@ -136,11 +136,17 @@ std::vector<std::string> GrepArguments(const std::vector<std::string>& expressio
   return {"grep", "-ciE", ascii ? pattern : FromShiftJis(pattern), ascii ? files.shiftJis : files.utf8};
 }
 
-// The cost of reading every row once: a memchr for a byte no row holds.
+// Two floors for a pass over the rows, both a memchr for a byte no row holds: one call
+// per row (what visiting each row costs, call and all), and one call over the list's
+// bytes in one block (what reading the bytes alone costs).
 size_t ReadEveryRow(const std::vector<std::string>& rows) {
   size_t found = 0;
   for (const std::string& row : rows) found += std::memchr(row.data(), '\x01', row.size()) != nullptr ? 1 : 0;
   return found;
+}
+
+size_t ReadAllBytes(const std::string& block) {
+  return std::memchr(block.data(), '\x01', block.size()) != nullptr ? 1 : 0;
 }
 
 // With --ours-only the baselines are left out (for profiling our pass alone);
@@ -152,6 +158,7 @@ std::string only;  // --only=LABEL: one query
 struct Tables {
   BookmarkTable& table;
   const std::vector<std::string>& utf8Lines;
+  const std::string& block;  // the rows one after the other, as in the list file
   const ListFiles& files;
 };
 
@@ -177,6 +184,7 @@ void RunEngines(const Tables& t, const Query& query, const std::vector<std::stri
   row.engines[kExpand].times.push_back(TimeOf([&] { Expressions(query); }));
   size_t unused = 0;
   row.engines[kFloor].times.push_back(TimeOf([&] { unused += ReadEveryRow(t.table.lines); }));
+  row.engines[kBlockFloor].times.push_back(TimeOf([&] { unused += ReadAllBytes(t.block); }));
   if (oursOnly) return;
   std::vector<std::string> utf8Expressions;
   for (const std::string& expression : expressions) utf8Expressions.push_back(FromShiftJis(expression));
@@ -185,12 +193,16 @@ void RunEngines(const Tables& t, const Query& query, const std::vector<std::stri
   Engine& onig = row.engines[kOniguruma];
   onig.times.push_back(TimeOf([&] { onig.rows = OnigurumaMatchCount(t.table.lines, expressions); }));
   std::string out;
+  // fzf reads UTF-8: given Shift_JIS it would see other characters and find other rows.
+  const std::string fzfQuery = FromShiftJis(query.fzfQuery);
+  const std::vector<std::string> utf8Locale = {"LC_ALL=C.UTF-8"};
   Engine& fzf = row.engines[kFzf];
-  fzf.times.push_back(TimeOf([&] { out = RunProgram({"fzf", "--filter=" + query.fzfQuery}, t.files.shiftJis, {}); }));
+  fzf.times.push_back(
+      TimeOf([&] { out = RunProgram({"fzf", "--filter=" + fzfQuery}, t.files.utf8, utf8Locale); }));
   fzf.rows = static_cast<long>(LineCount(out));
   Engine& exact = row.engines[kFzfExact];
   exact.times.push_back(
-      TimeOf([&] { out = RunProgram({"fzf", "--exact", "--filter=" + query.fzfQuery}, t.files.shiftJis, {}); }));
+      TimeOf([&] { out = RunProgram({"fzf", "--exact", "--filter=" + fzfQuery}, t.files.utf8, utf8Locale); }));
   exact.rows = static_cast<long>(LineCount(out));
   std::string locale;
   const std::vector<std::string> grep = GrepArguments(expressions, t.files, locale);
@@ -301,8 +313,9 @@ int main(int argc, char** argv) {
               "The match part includes C/Migemo's query (expand); the ratios leave it out, as the baselines get\n"
               "the expression ready made.\n"
               "Rows found by: our pass, PCRE2-8 JIT (UTF-8 copy), Oniguruma (Shift_JIS), grep -ciE, fzf --filter\n"
-              "(fuzzy), fzf --exact --filter. Times: our match part and whole pass, a memchr over every row,\n"
-              "then the baselines. Ratios: match/PCRE2, Oniguruma/match, fzf/pass.\n");
+              "(fuzzy), fzf --exact --filter (both on the UTF-8 copy). Times: our match part and whole pass,\n"
+              "a memchr per row (floor), one memchr over all rows' bytes (block), then the baselines.\n"
+              "Ratios: match/PCRE2, Oniguruma/match, fzf/pass.\n");
   PrintHeader();
   std::vector<Row> results;
   for (size_t size : sizes) {
@@ -317,6 +330,8 @@ int main(int argc, char** argv) {
     for (const std::string& line : table.lines) utf8Lines.push_back(FromShiftJis(line));
     const std::string base = (folder / ("bookmarks-" + std::to_string(size))).string();
     const ListFiles files{base + ".txt", base + ".utf8.txt"};
+    std::string block;
+    for (const std::string& line : table.lines) block += line + '\n';
     {
       std::ofstream out(files.shiftJis, std::ios::binary);
       std::ofstream utf8(files.utf8, std::ios::binary);
@@ -327,7 +342,7 @@ int main(int argc, char** argv) {
     }
     for (const Query& query : queries) {
       if (!only.empty() && query.label != only) continue;
-      results.push_back(Measure(Tables{table, utf8Lines, files}, query));
+      results.push_back(Measure(Tables{table, utf8Lines, block, files}, query));
       PrintRow(results.back());
     }
     if (only.empty()) {

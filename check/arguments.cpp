@@ -21,6 +21,8 @@ CheckArguments ParseArguments(int argc, const char* const* argv) {
       arguments.action = CheckAction::ShowUsage;
     } else if (IsOneOf(argv[i], {"--version"})) {
       arguments.action = CheckAction::ShowVersion;
+    } else if (IsOneOf(argv[i], {"--missing"})) {
+      arguments.action = CheckAction::ListMissing;
     } else {
       arguments.action = CheckAction::BadArgument;
       arguments.badArgument = argv[i];
@@ -32,12 +34,15 @@ CheckArguments ParseArguments(int argc, const char* const* argv) {
 
 void PrintUsage(std::FILE* stream) {
   std::fputs(
-      "Usage: ZelvoCheck [/? | -h | --help | --version]\n"
+      "Usage: ZelvoCheck [--missing | /? | -h | --help | --version]\n"
       "\n"
       "Run it in the folder the host starts the Zelvo programs in (their working\n"
       "folder). It reads zelvobookmark.ini there as ZelvoBookMark, ZelvoKeyword and\n"
       "ZelvoInsertMark do, tries the libraries, the dictionary and both lists, and\n"
       "prints one line per finding. It writes nothing and changes no file.\n"
+      "\n"
+      "--missing  lists the bookmarks that name nothing that exists now, with their\n"
+      "           row numbers, and ends with 0; it removes nothing.\n"
       "\n"
       "Exit status: 0 when nothing would stop a program or lose data, 1 when a line\n"
       "says PROBLEM, 2 for an argument it does not know.\n",

@@ -1,10 +1,10 @@
-// ZelvoCheck's command line: no argument runs the check.
+// ZelvoCheck's command line: no argument runs the check, --missing lists dead bookmarks.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-enum class CheckAction { RunCheck, ShowUsage, ShowVersion, BadArgument };
+enum class CheckAction { RunCheck, ListMissing, ShowUsage, ShowVersion, BadArgument };
 
 struct CheckArguments {
   CheckAction action = CheckAction::RunCheck;

@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "ZelvoCheck: unknown argument \"%s\"\n\n", arguments.badArgument.c_str());
       PrintUsage(stderr);
       return kExitBadArguments;
+    case CheckAction::ListMissing:
+      ComputeSettingsPath();
+      PrintVersion();
+      return ListMissingBookmarks();
     case CheckAction::RunCheck:
       break;
   }

@@ -65,13 +65,14 @@ void ReportKeywordBox(Report& report) {
   const int32_t font = ReadSetting(keys::kAppenderFontSize);
   if (width <= 0) {
     report.Line(Verdict::Problem, "keyEditSizeX",
-                std::to_string(width) + ": ZelvoKeyword's box would have no width and take the "
-                "typing unseen; set keyEditSizeX (e.g. 300) in [size]");
+                std::to_string(width) + ": ZelvoKeyword's box would have no width: what is typed "
+                "into it is dropped, and Enter appends an empty line to the keyword list; set "
+                "keyEditSizeX (e.g. 300) in [size]");
   }
   if (font <= 0) {
     report.Line(Verdict::Problem, "fontSize",
-                std::to_string(font) + " for ZelvoKeyword: its box would be " + std::to_string(font + 2) +
-                    " pixels high; set fontSize (e.g. 12) in [size]");
+                std::to_string(font) + " for ZelvoKeyword: its box would be " +
+                    Counted(int64_t{font} + 2, "pixel", "pixels") + " high; set fontSize (e.g. 12) in [size]");
   }
   if (width > 0 && font > 0) {
     report.Line(Verdict::Ok, "ZelvoKeyword",
@@ -85,6 +86,7 @@ void ReportHostWindow(Report& report) {
     report.Line(Verdict::Warning, "host window",
                 std::string("no window of class \"") + kHostWindowClass + "\" exists now: the picker and "
                 "ZelvoKeyword would end at once, showing nothing (start the host first)");
+    report.StopsNow("the picker and ZelvoKeyword would end at once: no host window");
     return;
   }
   RECT rect{};

@@ -1,8 +1,13 @@
 #include "check/library_report.h"
 
+#include <windows.h>
+
+#include <cstring>
 #include <string>
 
+#include "check/file_read.h"
 #include "check/paths.h"
+#include "check/pe_machine.h"
 #include "common/setting_keys.h"
 #include "common/settings.h"
 #include "matching/library_probe.h"
@@ -13,6 +18,50 @@ namespace {
 
 constexpr const char* kMigemoQuery = "kensaku";
 constexpr const char* kMigemoQueryTarget = "\x8C\x9F\x8D\xF5";  // 検索 in Shift_JIS
+#if defined(_WIN64)
+constexpr uint16_t kProgramMachine = kMachineAmd64;
+#else
+constexpr uint16_t kProgramMachine = kMachineI386;
+#endif
+// The DLLs that ship in both zips, one build in each.
+constexpr const char* kShippedLibraries[] = {"zelvo_regex.dll", "migemo.dll"};
+
+// The file LoadLibraryA would try for `path`: a bare name is searched for beside the
+// program first.
+std::string LibraryFileOf(const std::string& path) {
+  if (path.find_first_of("\\/") != std::string::npos) return FullPath(path);
+  char found[MAX_PATH + 1] = {};
+  const DWORD length = SearchPathA(nullptr, path.c_str(), nullptr, sizeof found, found, nullptr);
+  return length > 0 && length < sizeof found ? std::string(found, length) : std::string();
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsShippedLibrary(const std::string& path) {
+  for (const char* name : kShippedLibraries) {
+    if (lstrcmpiA(BaseNameOf(path).c_str(), name) == 0) return true;
+  }
+  return false;
+}
+
+// For a DLL built for another machine than the programs: which it is and where the right one is.
+std::string OtherMachineAdvice(const std::string& path, uint16_t machine) {
+  std::string text = "it is a " + MachineName(machine) + " DLL and these programs are " +
+                     MachineName(kProgramMachine) + "; ";
+  const std::string zip = std::string("zelvo-bookmark-") + ZELVO_VERSION + "-";
+  if (IsShippedLibrary(path)) {
+    return text + "the " + MachineName(kProgramMachine) + " " + BaseNameOf(path) + " is in " + zip +
+           ZipArchitectureOf(kProgramMachine) + ".zip";
+  }
+  text += "name a " + MachineName(kProgramMachine) + " build of it";
+  if (*ZipArchitectureOf(machine) != '\0') {
+    text += ", or use the " + MachineName(machine) + " programs of " + zip + ZipArchitectureOf(machine) + ".zip";
+  }
+  return text;
+}
 
 // Where a library came from: LoadLibraryA looks for a bare name beside the program
 // first, then in the system folders, and only then in the working folder.
@@ -34,8 +83,12 @@ bool ReportLoad(Report& report, const char* key, const std::string& path,
     return false;
   }
   if (!library.loaded()) {
+    const uint16_t machine = PeMachineOf(ReadWholeFile(LibraryFileOf(path)));
+    const std::string reason = machine != 0 && machine != kProgramMachine
+                                   ? library.loadError() + ": " + OtherMachineAdvice(path, machine)
+                                   : library.loadError();
     report.Line(Verdict::Problem, key,
-                DescribedLibraryPath(path) + " does not load: " + library.loadError() +
+                DescribedLibraryPath(path) + " does not load: " + reason +
                     "; the picker ends at once, showing nothing");
     return false;
   }

@@ -1,8 +1,11 @@
 #include "check/list_report.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "check/file_read.h"
+#include "check/path_characters.h"
 #include "check/paths.h"
 #include "check/text_bytes.h"
 #include "common/list_file.h"
@@ -26,6 +29,37 @@ constexpr ListUse kLists[] = {{keys::kBookmarkPath, "ZelvoInsertMark"},
                               {keys::kKeywordPath, "ZelvoKeyword"}};
 
 std::string Count(int64_t n, const char* what) { return std::to_string(n) + " " + what; }
+
+bool IsBookmarkList(const ListUse& use) { return std::strcmp(use.key.key, keys::kBookmarkPath.key) == 0; }
+
+// Rows that name nothing on the disk now; they stay in the list until the user deletes them.
+int64_t MissingRowCount(const LineArray& rows) {
+  int64_t missing = 0;
+  for (const std::string& row : rows) missing += platform::FileExists(row) ? 0 : 1;
+  return missing;
+}
+
+// Rows left by a conversion that best-fitted or dropped a character: no file has such a name.
+void ReportRowsNoPathHolds(Report& report, const char* key, const LineArray& rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const size_t at = FirstNonPathCharacter(rows[i]);
+    if (at == std::string::npos) continue;
+    report.Line(Verdict::Warning, key,
+                "row " + std::to_string(i + 1) + " holds " + CharacterName(rows[i], at) +
+                    ", which no Windows path holds, so it opens nothing (left by an earlier "
+                    "conversion?): " + PrintableRow(rows[i]));
+  }
+}
+
+void ReportBookmarkRows(Report& report, const char* key, const LineArray& rows) {
+  ReportRowsNoPathHolds(report, key, rows);
+  const int64_t missing = MissingRowCount(rows);
+  if (missing > 0) {
+    report.Line(Verdict::Note, key,
+                Counted(missing, "bookmark names", "bookmarks name") +
+                    " nothing that exists now (ZelvoCheck --missing lists them; nothing is removed)");
+  }
+}
 
 // Where the list is, whether its folder takes the temporary file; false when there is
 // nothing more to look at.
@@ -67,12 +101,12 @@ bool ReportPlace(Report& report, const char* key, const std::string& path, const
 // Row count and line ends, and what in the bytes keeps the picker from writing the list
 // back; true when nothing does.
 bool ReportRowsAndLineEnds(Report& report, const char* key, const std::string& path,
-                           const std::string& bytes, const ListUse& use) {
+                           const std::string& bytes, const ListUse& use, LineArray& rows) {
   ListSource source;
   // The file exists, so the loader's open-or-create makes nothing.
-  const LineArray rows = LoadListFile(path, &source);
+  rows = LoadListFile(path, &source);
   const LineEnds ends = CountLineEnds(bytes);
-  std::string text = Count(static_cast<int64_t>(rows.size()), "rows") + "; line ends: " +
+  std::string text = Counted(static_cast<int64_t>(rows.size()), "row", "rows") + "; line ends: " +
                      Count(ends.crLf, "CR LF") + ", " + Count(ends.lf, "LF");
   if (ends.loneCr > 0) text += ", " + Count(ends.loneCr, "CR alone");
   report.Line(Verdict::Ok, key, text);
@@ -88,7 +122,7 @@ bool ReportRowsAndLineEnds(Report& report, const char* key, const std::string& p
   if (source.holdsNul) {
     report.Line(Verdict::Problem, key,
                 "a NUL byte at byte " + std::to_string(nul) + ": the picker shows only the " +
-                    Count(CountLines(bytes.c_str()), "rows") + " before it; " + kNeverWrittenBack);
+                    Counted(CountLines(bytes.c_str()), "row", "rows") + " before it; " + kNeverWrittenBack);
   }
   const size_t joiningCr = FirstJoiningCr(bytes);
   if (source.holdsJoiningCr) {
@@ -119,6 +153,11 @@ void ReportEncoding(Report& report, const char* key, const std::string& bytes) {
       report.Line(Verdict::Problem, key,
                   std::string("starts with a UTF-16 byte order mark: saved as Unicode, the picker "
                               "shows at most one broken row; ") + kSaveAsSjis);
+      break;
+    case TextKind::Utf16NoBom:
+      report.Line(Verdict::Problem, key,
+                  std::string("saved as UTF-16 (Unicode) without a byte order mark: the picker "
+                              "reads at most one broken row; ") + kSaveAsSjis);
       break;
     case TextKind::LikelyUtf8:
       report.Line(Verdict::Problem, key,
@@ -177,8 +216,10 @@ void ReportList(Report& report, const ListUse& use) {
     report.Line(Verdict::Problem, key, std::string("cannot be read: ") + kNeverWrittenBack);
     return;
   }
-  const bool bytesAllowWriteBack = ReportRowsAndLineEnds(report, key, path, bytes, use);
+  LineArray rows;
+  const bool bytesAllowWriteBack = ReportRowsAndLineEnds(report, key, path, bytes, use, rows);
   ReportEncoding(report, key, bytes);
+  if (IsBookmarkList(use)) ReportBookmarkRows(report, key, rows);
   ReportWriteBack(report, key, path, use, bytesAllowWriteBack);
 }
 
@@ -192,4 +233,34 @@ void ReportLists(Report& report) {
                 "bookmarkPath and keywordPath name the same file: every bookmark is also offered "
                 "as a keyword and every keyword as a bookmark (nothing is lost at close)");
   }
+}
+
+int ListMissingBookmarks() {
+  const std::string path = ReadSetting(keys::kBookmarkPath);
+  const std::string full = FullPath(path);
+  if (path.empty() || !platform::FileExists(full) || platform::IsFolder(full)) {
+    PrintWrapped("bookmarkPath: " + (path.empty() ? std::string("(empty)") : full) +
+                 " is no list file: there are no bookmarks to look at");
+    return kExitAllWell;
+  }
+  bool read = false;
+  // Read with sharing, as the rest of the check reads, so that nothing waits for it.
+  const std::string bytes = ReadWholeFile(full, &read);
+  if (!read) {
+    PrintWrapped("bookmarkPath: " + full + " cannot be read now");
+    return kExitAllWell;
+  }
+  const LineArray rows = SplitLines(bytes.c_str());
+  PrintWrapped("bookmarkPath: " + full + ", " + Counted(static_cast<int64_t>(rows.size()), "row", "rows"));
+  int64_t missing = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (platform::FileExists(rows[i])) continue;
+    ++missing;
+    PrintWrapped("row " + std::to_string(i + 1) + ": " + PrintableRow(rows[i]));
+  }
+  std::printf("\n");
+  PrintWrapped(Counted(missing, "bookmark names", "bookmarks name") + " nothing that exists now. Nothing "
+               "was changed: delete a bookmark in the picker (Delete) to remove it.");
+  std::fflush(stdout);
+  return kExitAllWell;
 }

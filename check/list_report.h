@@ -5,3 +5,6 @@
 #include "check/report.h"
 
 void ReportLists(Report& report);
+// ZelvoCheck --missing: every bookmark row that names nothing that exists now, with its
+// row number. Reads only; ends with 0.
+int ListMissingBookmarks();

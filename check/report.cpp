@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "check/line_layout.h"
+
 namespace {
 
 const char* TagOf(Verdict verdict) {
@@ -14,21 +16,46 @@ const char* TagOf(Verdict verdict) {
   return "";
 }
 
-const char* Plural(int count, const char* one, const char* many) { return count == 1 ? one : many; }
+std::string Padded(const char* tag) {
+  std::string text(tag);
+  text.resize(kContinuationIndent - 1, ' ');
+  return text + " ";
+}
+
+std::string ClosingText(int problems, const std::vector<std::string>& stopsNow) {
+  if (problems > 0) return "fix the lines marked PROBLEM";
+  if (stopsNow.empty()) return "nothing would stop a program or lose data";
+  std::string text = "nothing in the set-up would stop a program or lose data, but started now ";
+  for (size_t i = 0; i < stopsNow.size(); ++i) text += (i == 0 ? "" : "; ") + stopsNow[i];
+  return text;
+}
 
 }  // namespace
 
+std::string Counted(long long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+void PrintWrapped(const std::string& line) {
+  for (const std::string& part : WrapLine(line)) std::printf("%s\n", part.c_str());
+}
+
 void Report::Line(Verdict verdict, const std::string& subject, const std::string& text) {
+  const std::string line = Padded(TagOf(verdict)) + subject + ": " + text;
   if (verdict == Verdict::Problem) ++problems_;
   if (verdict == Verdict::Warning) ++warnings_;
-  std::printf("%-8s %s: %s\n", TagOf(verdict), subject.c_str(), text.c_str());
+  if (verdict == Verdict::Problem || verdict == Verdict::Warning) weighty_.push_back(line);
+  PrintWrapped(line);
 }
 
 int Report::PrintSummary() const {
-  std::printf("\n%d %s, %d %s: %s\n", problems_, Plural(problems_, "problem", "problems"), warnings_,
-              Plural(warnings_, "warning", "warnings"),
-              problems_ == 0 ? "nothing would stop a program or lose data"
-                             : "fix the lines marked PROBLEM");
+  if (!weighty_.empty()) {
+    std::printf("\nThe lines marked PROBLEM or WARNING, once more:\n");
+    for (const std::string& line : weighty_) PrintWrapped(line);
+  }
+  std::printf("\n");
+  PrintWrapped(Counted(problems_, "problem", "problems") + ", " + Counted(warnings_, "warning", "warnings") +
+               ": " + ClosingText(problems_, stopsNow_));
   std::fflush(stdout);
   return problems_ == 0 ? kExitAllWell : kExitProblems;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/file_read.h"
+#include "check/settings_layout.h"
 #include "check/text_bytes.h"
 #include "common/setting_keys.h"
 #include "common/settings.h"
@@ -101,6 +102,80 @@ bool IsReadKey(const std::string& section, const std::string& key) {
   return false;
 }
 
+// The section names the profile functions list, each once (a section written twice is
+// listed twice).
+std::vector<std::string> SectionNames() {
+  std::vector<std::string> unique;
+  for (const std::string& name : ProfileNames(nullptr)) {
+    const bool seen = std::any_of(unique.begin(), unique.end(),
+                                  [&](const std::string& other) { return SameWord(other, name.c_str()); });
+    if (!seen) unique.push_back(name);
+  }
+  return unique;
+}
+
+// The profile functions read a UTF-16 file that starts with its byte order mark, and take
+// one without the mark for ANSI text, finding no section in it.
+void ReportUtf16Settings(Report& report, bool hasMark, bool sectionsFound) {
+  const std::string saved = std::string("saved as UTF-16 (Unicode) ") +
+                            (hasMark ? "with a byte order mark" : "without a byte order mark");
+  if (sectionsFound) {
+    report.Line(Verdict::Note, "settings",
+                saved + ": the programs read it as they read ANSI text (the keys below are as "
+                "read); a character Shift_JIS cannot hold arrives changed");
+  } else {
+    report.Line(Verdict::Problem, "settings",
+                saved + ": the programs find no section in it and every key reads its default; "
+                "save it as ANSI / Shift_JIS");
+  }
+}
+
+// The file's text as the ANSI profile functions see its lines.
+std::string AnsiTextOf(const std::string& bytes, TextKind kind) {
+  if (kind == TextKind::Utf8Bom) return bytes.substr(3);
+  if (kind != TextKind::Utf16Bom && kind != TextKind::Utf16NoBom) return bytes;
+  const bool bigEndian = kind == TextKind::Utf16Bom ? bytes[0] == '\xFE' : bytes.size() > 1 && bytes[0] == '\0';
+  const size_t start = kind == TextKind::Utf16Bom ? 2 : 0;
+  std::wstring wide;
+  for (size_t at = start; at + 1 < bytes.size(); at += 2) {
+    const unsigned char low = static_cast<unsigned char>(bytes[at + (bigEndian ? 1 : 0)]);
+    const unsigned char high = static_cast<unsigned char>(bytes[at + (bigEndian ? 0 : 1)]);
+    wide += static_cast<wchar_t>(low | (high << 8));
+  }
+  if (wide.empty()) return std::string();
+  const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                         nullptr, nullptr);
+  std::string text(static_cast<size_t>(std::max(length, 0)), '\0');
+  if (length > 0) {
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &text[0], length, nullptr, nullptr);
+  }
+  return text;
+}
+
+std::string KeyList(const std::vector<KeyLine>& keys) {
+  std::string list;
+  for (const KeyLine& key : keys) list += (list.empty() ? "" : ", ") + KeyNameOf(key.text);
+  return list;
+}
+
+void ReportLayout(Report& report, const SettingsLayout& layout) {
+  for (const KeyLine& key : layout.keysBeforeFirstSection) {
+    report.Line(Verdict::Warning, "settings",
+                "line " + std::to_string(key.line) + " (" + key.text + ") comes before the first "
+                "[section] line: no program reads it; move it under its section");
+  }
+  for (const RepeatedSection& repeat : layout.repeatedSections) {
+    std::string text = "[" + repeat.name + "] is written twice, at line " + std::to_string(repeat.firstLine) +
+                       " and again at line " + std::to_string(repeat.repeatLine) +
+                       ": the programs read only the first";
+    text += repeat.keys.empty() ? "" : ", so no program reads " + KeyList(repeat.keys) + " (line " +
+                                           std::to_string(repeat.keys.front().line) +
+                                           (repeat.keys.size() > 1 ? " to " + std::to_string(repeat.keys.back().line) : "") +
+                                           "); move them under the first";
+    report.Line(Verdict::Warning, "settings", text);
+  }
+}
+
 }  // namespace
 
 bool ReportSettingsFile(Report& report) {
@@ -117,10 +192,11 @@ bool ReportSettingsFile(Report& report) {
     return false;
   }
   report.Line(Verdict::Ok, "settings", settingsPath + " exists");
-  const TextFinding finding = ClassifyText(ReadWholeFile(settingsPath));
-  if (finding.kind == TextKind::Utf16Bom) {
-    report.Line(Verdict::Problem, "settings",
-                "saved as UTF-16 (Unicode): the keys are not found; save it as ANSI / Shift_JIS");
+  const std::string bytes = ReadWholeFile(settingsPath);
+  const TextFinding finding = ClassifyText(bytes);
+  const bool sectionsFound = !SectionNames().empty();
+  if (finding.kind == TextKind::Utf16Bom || finding.kind == TextKind::Utf16NoBom) {
+    ReportUtf16Settings(report, finding.kind == TextKind::Utf16Bom, sectionsFound);
   } else if (finding.kind == TextKind::Utf8Bom) {
     report.Line(Verdict::Warning, "settings",
                 "starts with a UTF-8 byte order mark: its first section may not be found; save it "
@@ -130,6 +206,7 @@ bool ReportSettingsFile(Report& report) {
                 "holds UTF-8 text: Japanese paths in it name files that do not exist; save it as "
                 "ANSI / Shift_JIS");
   }
+  ReportLayout(report, LayoutOf(AnsiTextOf(bytes, finding.kind)));
   return true;
 }
 
@@ -139,7 +216,7 @@ void ReportSettingKeys(Report& report) {
 }
 
 void ReportUnreadKeys(Report& report) {
-  for (const std::string& section : ProfileNames(nullptr)) {
+  for (const std::string& section : SectionNames()) {
     for (const std::string& key : ProfileNames(section.c_str())) {
       if (!IsReadKey(section, key)) {
         report.Line(Verdict::Warning, KeyName(section.c_str(), key.c_str()),

@@ -1,5 +1,7 @@
 #include "check/text_bytes.h"
 
+#include <algorithm>
+
 namespace {
 
 unsigned char ByteAt(const std::string& bytes, size_t at) {
@@ -69,6 +71,20 @@ size_t FirstUtf8Character(const std::string& text) {
   return first;
 }
 
+// ASCII text in UTF-16 has a NUL in every other byte; a few characters beyond Latin do not
+// spoil that. Looks at the first 256 code units.
+bool LooksLikeUtf16(const std::string& bytes) {
+  const size_t units = std::min<size_t>(bytes.size() / 2, 256);
+  if (units < 2) return false;
+  size_t littleEndian = 0, bigEndian = 0;
+  for (size_t i = 0; i < units; ++i) {
+    const bool lowNul = bytes[2 * i] == '\0', highNul = bytes[2 * i + 1] == '\0';
+    littleEndian += highNul && !lowNul ? 1 : 0;
+    bigEndian += lowNul && !highNul ? 1 : 0;
+  }
+  return std::max(littleEndian, bigEndian) * 4 >= units * 3;
+}
+
 bool HasHighByte(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (ByteAt(text, i) >= 0x80) return true;
@@ -86,6 +102,10 @@ TextFinding ClassifyText(const std::string& bytes) {
   }
   if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
     finding.kind = TextKind::Utf8Bom;
+    return finding;
+  }
+  if (LooksLikeUtf16(bytes)) {
+    finding.kind = TextKind::Utf16NoBom;
     return finding;
   }
   const std::string text = bytes.substr(0, bytes.find('\0'));

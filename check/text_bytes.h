@@ -10,6 +10,7 @@ enum class TextKind {
   ShiftJis,
   Utf8Bom,      // EF BB BF first
   Utf16Bom,     // FF FE or FE FF first
+  Utf16NoBom,   // UTF-16 without a mark: nearly every other byte is NUL
   // Valid UTF-8 with multi-byte characters. Shift_JIS text almost never is: its common
   // lead bytes 0x81-0x9F cannot start a UTF-8 character.
   LikelyUtf8,

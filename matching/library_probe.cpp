@@ -2,7 +2,7 @@
 
 ProbedLibrary::ProbedLibrary(const std::string& path) {
   handle_ = platform::LoadLibraryFile(path);
-  if (handle_ == nullptr) loadError_ = path.empty() ? "no file named" : platform::LibraryLoadError();
+  if (handle_ == nullptr) loadError_ = path.empty() ? "no file named" : platform::LibraryLoadError(path);
 }
 
 ProbedLibrary::~ProbedLibrary() { platform::FreeLibraryFile(handle_); }

@@ -101,8 +101,9 @@ std::string ListLockName(const std::string& resolvedPath);
 
 // Run-time library loading by path.
 void* LoadLibraryFile(const std::string& path);
-// Why the last LoadLibraryFile on this thread failed, in the system's own words.
-std::string LibraryLoadError();
+// Why the last LoadLibraryFile on this thread failed, in the system's own words, with
+// `path` put where the system's text names the file.
+std::string LibraryLoadError(const std::string& path);
 void* LibrarySymbol(void* library, const char* name);
 void FreeLibraryFile(void* library);
 

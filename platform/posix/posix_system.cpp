@@ -25,7 +25,8 @@ void* LoadLibraryFile(const std::string& path) {
   return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-std::string LibraryLoadError() {
+// dlerror's text names the file itself.
+std::string LibraryLoadError(const std::string&) {
   const char* text = dlerror();
   return text != nullptr ? text : "unknown error";
 }

@@ -2,10 +2,15 @@
 // and the command line read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "check/arguments.h"
+#include "check/line_layout.h"
+#include "check/path_characters.h"
+#include "check/pe_machine.h"
+#include "check/settings_layout.h"
 #include "check/text_bytes.h"
 
 namespace {
@@ -35,6 +40,10 @@ const TextCase kTextCases[] = {
     {"overlong UTF-8 is two half-width katakana", "\xC0\xAF", TextKind::ShiftJis, 0, true},
     {"a UTF-8 surrogate is neither", "\xED\xA0\x80", TextKind::NotShiftJis, 2, false},
     {"bytes after a NUL are not looked at", std::string("ab\0\x80", 4), TextKind::Ascii, 0, true},
+    {"UTF-16 little-endian without a mark", std::string("[\0s\0i\0z\0e\0]\0", 12), TextKind::Utf16NoBom, 0, true},
+    {"UTF-16 big-endian without a mark", std::string("\0[\0s\0]", 6), TextKind::Utf16NoBom, 0, true},
+    {"UTF-16 with a kanji among ASCII", std::string("a\0b\0\x1C\x69" "c\0d\0", 8), TextKind::Utf16NoBom, 0, true},
+    {"a NUL now and then is no UTF-16", std::string("C:\\a\0b\r\n", 8), TextKind::Ascii, 0, true},
 };
 
 TEST(CheckTextBytes, ClassifiesEachTextAsTheLoaderWouldMeetIt) {
@@ -90,6 +99,8 @@ const ArgumentCase kArgumentCases[] = {
     {{"-h"}, CheckAction::ShowUsage, ""},
     {{"--help"}, CheckAction::ShowUsage, ""},
     {{"--version"}, CheckAction::ShowVersion, ""},
+    {{"--missing"}, CheckAction::ListMissing, ""},
+    {{"--MISSING"}, CheckAction::BadArgument, "--MISSING"},
     {{"/h"}, CheckAction::BadArgument, "/h"},
     {{"--HELP"}, CheckAction::BadArgument, "--HELP"},
     {{"--version", "x"}, CheckAction::BadArgument, "x"},
@@ -105,6 +116,144 @@ TEST(CheckArguments, KnowsUsageAndVersionAndNamesTheFirstOtherArgument) {
     EXPECT_EQ(parsed.action, c.action);
     EXPECT_EQ(parsed.badArgument, c.badArgument);
   }
+}
+
+struct WrapCase {
+  const char* name;
+  std::string line;
+  size_t width;
+  std::vector<std::string> expected;
+};
+
+const WrapCase kWrapCases[] = {
+    {"a line that fits stays whole", "ok       a: b c", 20, {"ok       a: b c"}},
+    {"breaks at the last space that fits, the rest indented", "PROBLEM  key: one two three four", 20,
+     {"PROBLEM  key: one", "         two three", "         four"}},
+    {"the verdict's padding is kept", "ok       k: aaaa bbbb cccc", 16, {"ok       k: aaaa", "         bbbb", "         cccc"}},
+    {"a long path goes on a line of its own and is cut", "WARNING  k: C:\\abcdefghijklmn", 16,
+     {"WARNING  k:", "         C:\\abcd", "         efghijk", "         lmn"}},
+    // 検索 is 8C 9F 8D F5; the cut falls between characters, never inside one.
+    {"a cut never splits a double-byte character", "x: \x8C\x9F\x8D\xF5\x8C\x9F\x8D\xF5\x8C\x9F\x8D\xF5", 14,
+     {"x:", "         \x8C\x9F\x8D\xF5", "         \x8C\x9F\x8D\xF5", "         \x8C\x9F\x8D\xF5"}},
+    {"spaces at a break are not carried over", "abc defgh  ij", 12, {"abc defgh", "         ij"}},
+};
+
+TEST(CheckLineLayout, WrapsAtSpacesWithinTheWidthAndCutsOnlyWhatCannotFit) {
+  for (const WrapCase& c : kWrapCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> lines = WrapLine(c.line, c.width);
+    EXPECT_EQ(lines, c.expected);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), c.width);
+  }
+}
+
+struct PathCharacterCase {
+  const char* name;
+  std::string row;
+  size_t first;  // npos: a path may hold every character
+};
+
+const PathCharacterCase kPathCharacterCases[] = {
+    {"a plain path", "C:\\Docs\\a.txt", std::string::npos},
+    {"a best-fit \"?\"", "C:\\Caf?\\x.txt", 6},
+    {"the long-path prefix", "\\\\?\\C:\\a.txt", std::string::npos},
+    {"a \"?\" after the long-path prefix", "\\\\?\\C:\\a?.txt", 8},
+    {"\"?\" where the prefix would be, without it", "\\?\\C:", 1},
+    {"a UNC path", "\\\\server\\share", std::string::npos},
+    {"each character no path holds: *", "C:\\*", 3},
+    {"<", "a<b", 1},
+    {">", "a>b", 1},
+    {"|", "a|b", 1},
+    {"a double quote", "\"C:\\a\"", 0},
+    {"a tab", "C:\\a\tb", 4},
+    {"byte 0x1F", "C:\\\x1F", 3},
+    {"byte 0x20 is a space, which paths hold", "C:\\a b", std::string::npos},
+    // ポ is 83 7C: its trail byte is the code of "|".
+    {"a trail byte 0x7C is no bar", "C:\\\x83\x7C.txt", std::string::npos},
+    {"a bar after a double-byte character", "C:\\\x83\x7C|", 5},
+    {"a lone lead byte at the end", "C:\\a\x83", std::string::npos},
+    {"half-width katakana", "C:\\\xB6\xC5?", 5},
+};
+
+TEST(CheckPathCharacters, FindsWhatNoPathHoldsCharacterByCharacter) {
+  for (const PathCharacterCase& c : kPathCharacterCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FirstNonPathCharacter(c.row), c.first);
+  }
+  EXPECT_EQ(PrintableRow("a\tb\x01"), "a\\x09b\\x01");
+  EXPECT_EQ(PrintableRow("\x83\x7C"), "\x83\x7C");
+  EXPECT_EQ(CharacterName("a?", 1), "\"?\"");
+  EXPECT_EQ(CharacterName("a\t", 1), "byte 0x09");
+}
+
+// An MS-DOS header whose e_lfanew points at "PE\0\0" and a machine field.
+std::string PeFile(uint16_t machine, size_t headerAt = 0x80) {
+  std::string bytes(headerAt + 24, '\0');
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  for (int i = 0; i < 4; ++i) bytes[0x3C + i] = static_cast<char>((headerAt >> (8 * i)) & 0xFF);
+  bytes.replace(headerAt, 4, std::string("PE\0\0", 4));
+  bytes[headerAt + 4] = static_cast<char>(machine & 0xFF);
+  bytes[headerAt + 5] = static_cast<char>(machine >> 8);
+  return bytes;
+}
+
+TEST(CheckPeMachine, ReadsTheMachineFieldOfAPeFileOnly) {
+  EXPECT_EQ(PeMachineOf(PeFile(kMachineI386)), kMachineI386);
+  EXPECT_EQ(PeMachineOf(PeFile(kMachineAmd64)), kMachineAmd64);
+  EXPECT_EQ(PeMachineOf(PeFile(kMachineArm64, 0x40)), kMachineArm64);
+  std::string notMz = PeFile(kMachineI386);
+  notMz[0] = 'X';
+  EXPECT_EQ(PeMachineOf(notMz), 0);
+  std::string notPe = PeFile(kMachineI386);
+  notPe[0x81] = 'X';
+  EXPECT_EQ(PeMachineOf(notPe), 0);
+  EXPECT_EQ(PeMachineOf(PeFile(kMachineI386).substr(0, 0x84)), 0);  // cut before the machine field
+  std::string farOffset = PeFile(kMachineI386);
+  farOffset[0x3F] = '\x7F';  // e_lfanew far past the end
+  EXPECT_EQ(PeMachineOf(farOffset), 0);
+  EXPECT_EQ(PeMachineOf("MZ"), 0);
+  EXPECT_EQ(MachineName(kMachineI386), "32-bit (i686)");
+  EXPECT_EQ(MachineName(kMachineAmd64), "64-bit (x86_64)");
+  EXPECT_EQ(MachineName(0x01C4), "machine 0x01C4");
+  EXPECT_STREQ(ZipArchitectureOf(kMachineAmd64), "x86_64");
+  EXPECT_STREQ(ZipArchitectureOf(kMachineArm64), "");
+}
+
+TEST(CheckSettingsLayout, NamesKeysBeforeTheFirstSectionAndSectionsWrittenAgain) {
+  const SettingsLayout layout = LayoutOf(
+      "; comment\r\n"
+      "sizeX=1\r\n"
+      "\r\n"
+      "[size]\r\n"
+      "sizeY=2\r\n"
+      "[path]\n"
+      "zelvoPath=a\r\n"
+      "  [ SIZE ]  \r\n"
+      "; not a key\r\n"
+      "fontSize = 12\r\n"
+      "keyEditSizeX=300\r\n"
+      "[Path]\r\n"
+      "[size\r\n"
+      "x=1");
+  ASSERT_EQ(layout.keysBeforeFirstSection.size(), 1u);
+  EXPECT_EQ(layout.keysBeforeFirstSection[0].line, 2);
+  EXPECT_EQ(layout.keysBeforeFirstSection[0].text, "sizeX=1");
+  ASSERT_EQ(layout.repeatedSections.size(), 3u);
+  EXPECT_EQ(layout.repeatedSections[0].name, "SIZE");
+  EXPECT_EQ(layout.repeatedSections[0].firstLine, 4);
+  EXPECT_EQ(layout.repeatedSections[0].repeatLine, 8);
+  ASSERT_EQ(layout.repeatedSections[0].keys.size(), 2u);
+  EXPECT_EQ(layout.repeatedSections[0].keys[0].line, 10);
+  EXPECT_EQ(KeyNameOf(layout.repeatedSections[0].keys[0].text), "fontSize");
+  EXPECT_EQ(KeyNameOf(layout.repeatedSections[0].keys[1].text), "keyEditSizeX");
+  EXPECT_EQ(layout.repeatedSections[1].name, "Path");
+  EXPECT_EQ(layout.repeatedSections[1].firstLine, 6);
+  EXPECT_TRUE(layout.repeatedSections[1].keys.empty());
+  // A header without its closing bracket still names its section.
+  EXPECT_EQ(layout.repeatedSections[2].name, "size");
+  EXPECT_EQ(layout.repeatedSections[2].keys.size(), 1u);
+  EXPECT_TRUE(LayoutOf("[a]\r\nk=1\r\n[b]\r\nk=2\r\n").repeatedSections.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -48,8 +49,9 @@ struct Change {
   std::optional<std::string> value;
 };
 
-std::string SettingsText(const std::vector<Change>& changes, const std::string& extraLines) {
-  std::string text;
+std::string SettingsText(const std::vector<Change>& changes, const std::string& extraLines,
+                         const std::string& leadingLines = "") {
+  std::string text = leadingLines;
   std::string section;
   for (SettingLine line : CorrectSettings()) {
     const auto change = std::find_if(changes.begin(), changes.end(),
@@ -60,6 +62,63 @@ std::string SettingsText(const std::vector<Change>& changes, const std::string& 
     text += std::string(line.key) + "=" + line.value + "\r\n";
   }
   return text + extraLines;
+}
+
+enum class Encoding { Ansi, Utf16WithMark, Utf16WithoutMark };
+
+// The settings text saved as Notepad saves "Unicode": UTF-16 little-endian.
+std::string SavedAs(const std::string& ansi, Encoding encoding) {
+  if (encoding == Encoding::Ansi) return ansi;
+  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0], length);
+  std::string bytes = encoding == Encoding::Utf16WithMark ? std::string("\xFF\xFE") : std::string();
+  for (wchar_t unit : wide) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>((unit >> 8) & 0xFF);
+  }
+  return bytes;
+}
+
+#if defined(_WIN64)
+constexpr uint16_t kOtherMachine = 0x014C;
+constexpr const char* kOtherArchitecture = "32-bit (i686)";
+constexpr const char* kOwnArchitecture = "64-bit (x86_64)";
+constexpr const char* kOtherZip = "i686";
+constexpr const char* kOwnZip = "x86_64";
+#else
+constexpr uint16_t kOtherMachine = 0x8664;
+constexpr const char* kOtherArchitecture = "64-bit (x86_64)";
+constexpr const char* kOwnArchitecture = "32-bit (i686)";
+constexpr const char* kOtherZip = "x86_64";
+constexpr const char* kOwnZip = "i686";
+#endif
+
+// One of our DLLs with its PE header's machine field set to the other architecture: the
+// loader refuses it as it refuses the other zip's build.
+std::string OtherMachineCopyOf(const char* library) {
+  std::string bytes = testsupport::ReadBytes(ProgramPath(library));
+  if (bytes.size() < 0x40) return bytes;
+  const auto byteAt = [&](size_t at) { return static_cast<size_t>(static_cast<unsigned char>(bytes[at])); };
+  const size_t header = byteAt(0x3C) | byteAt(0x3D) << 8 | byteAt(0x3E) << 16 | byteAt(0x3F) << 24;
+  if (header + 6 > bytes.size()) return bytes;
+  bytes[header + 4] = static_cast<char>(kOtherMachine & 0xFF);
+  bytes[header + 5] = static_cast<char>(kOtherMachine >> 8);
+  return bytes;
+}
+
+std::string OtherMachineLine(const char* key, const char* file, bool shipped) {
+  const std::string zip = std::string("zelvo-bookmark-") + ZELVO_VERSION + "-";
+  const std::string path = std::string("other\\") + file;
+  const std::string line = std::string("PROBLEM  ") + key + ": " + path + " (looked for beside the program, in the "
+                           "system folders and in the working folder) does not load: " + path;
+  const std::string advice = std::string("it is a ") + kOtherArchitecture + " DLL and these programs are " +
+                             kOwnArchitecture + "; ";
+  if (shipped) {
+    return line + "|" + advice + "the " + kOwnArchitecture + " " + file + " is in " + zip + kOwnZip + ".zip";
+  }
+  return line + "|" + advice + "name a " + kOwnArchitecture + " build of it, or use the " + kOtherArchitecture +
+         " programs of " + zip + kOtherZip + ".zip";
 }
 
 struct CheckSetUp {
@@ -73,6 +132,8 @@ struct CheckSetUp {
   std::string extraSettings = {};
   std::vector<std::string> folders = {};  // made in the working folder
   std::vector<std::string> readOnlyFiles = {};
+  Encoding encoding = Encoding::Ansi;
+  std::string leadingSettings = {};  // before the first section header
 };
 
 const std::map<std::string, std::string> kGoodLists = {
@@ -123,9 +184,10 @@ const CheckSetUp kSetUps[] = {
     {"zelvoPath relative to the working folder", {{"zelvoPath", "host.exe"}}, kGoodLists, 1,
      "PROBLEM  zelvoPath: host.exe (relative to the working folder: {dir}\\host.exe) is not found"},
     {"ZelvoKeyword without a width", {{"keyEditSizeX", std::nullopt}}, kGoodLists, 1,
-     "PROBLEM  keyEditSizeX: -1: ZelvoKeyword's box would have no width"},
+     "PROBLEM  keyEditSizeX: -1: ZelvoKeyword's box would have no width: what is typed into it is dropped, and "
+     "Enter appends an empty line to the keyword list"},
     {"ZelvoKeyword without a font size", {{"fontSize", std::nullopt}}, kGoodLists, 1,
-     "PROBLEM  fontSize: -1 for ZelvoKeyword"},
+     "PROBLEM  fontSize: -1 for ZelvoKeyword: its box would be 1 pixel high"},
     {"bookmarkPath in a missing folder", {{"bookmarkPath", "missing\\bookmarks.txt"}}, kGoodLists, 1,
      "PROBLEM  bookmarkPath: the folder {dir}\\missing does not exist"},
     {"both lists in one file", {{"keywordPath", "BOOKMARKS.TXT"}}, kGoodLists, 0,
@@ -157,6 +219,39 @@ const CheckSetUp kSetUps[] = {
     {"misspelt key", {}, kGoodLists, 0, "WARNING  [migemo_setting] bookmarkPth: no program reads this key", true,
      true, "bookmarkPth=other.txt\r\n"},
     {"no host window", {}, kGoodLists, 0, "WARNING  host window: no window of class \"CZelvoApp\"", false},
+    {"no host window: the closing line says what would end", {}, kGoodLists, 0,
+     "0 problems, 1 warning: nothing in the set-up would stop a program or lose data, but started now the "
+     "picker and ZelvoKeyword would end at once: no host window", false},
+    {"settings saved as UTF-16 with its mark", {}, kGoodLists, 0,
+     "note     settings: saved as UTF-16 (Unicode) with a byte order mark: the programs read it", true, true, "",
+     {}, {}, Encoding::Utf16WithMark},
+    {"settings read from UTF-16 give the keys", {}, kGoodLists, 0, "ok       [size] keyEditSizeX: 300, read by",
+     true, true, "", {}, {}, Encoding::Utf16WithMark},
+    {"settings saved as UTF-16 without its mark", {}, kGoodLists, 1,
+     "PROBLEM  settings: saved as UTF-16 (Unicode) without a byte order mark: the programs find no section in "
+     "it", true, true, "", {}, {}, Encoding::Utf16WithoutMark},
+    {"a section written twice", {}, kGoodLists, 0,
+     "WARNING  settings: [Size] is written twice, at line 1 and again at line 14: the programs read only the "
+     "first, so no program reads sizeX, sizeY (line 15 to 16)", true, true, "[Size]\r\nsizeX=500\r\nsizeY=400\r\n"},
+    {"the second section's key reads its default", {}, kGoodLists, 0,
+     "ok       [size] sizeX: (default 300), read by ZelvoBookMark", true, true, "[size]\r\nsizeX=500\r\n"},
+    {"a key before the first section", {}, kGoodLists, 0,
+     "WARNING  settings: line 2 (zelvoPath=C:\\host.exe) comes before the first [section] line: no program "
+     "reads it", true, true, "", {}, {}, Encoding::Ansi, "; a comment\r\nzelvoPath=C:\\host.exe\r\n"},
+    {"bregexpDll the other architecture's build", {{"bregexpDll", "other\\zelvo_regex.dll"}},
+     GoodListsAnd("other\\zelvo_regex.dll", OtherMachineCopyOf("zelvo_regex.dll")), 1,
+     OtherMachineLine("bregexpDll", "zelvo_regex.dll", true), true, true, "", {"other"}},
+    {"migemoDll the other architecture's build", {{"migemoDll", "other\\migemo.dll"}},
+     GoodListsAnd("other\\migemo.dll", OtherMachineCopyOf("migemo.dll")), 1,
+     OtherMachineLine("migemoDll", "migemo.dll", true), true, true, "", {"other"}},
+    {"a user's own regex DLL of the other architecture", {{"bregexpDll", "other\\bregexp.dll"}},
+     GoodListsAnd("other\\bregexp.dll", OtherMachineCopyOf("zelvo_regex.dll")), 1,
+     OtherMachineLine("bregexpDll", "bregexp.dll", false), true, true, "", {"other"}},
+    {"bookmarks that name nothing now are counted", {}, kGoodLists, 0,
+     "note     bookmarkPath: 2 bookmarks name nothing that exists now (ZelvoCheck --missing lists them"},
+    {"keyword list saved as UTF-16 without its mark", {},
+     GoodListsAnd("keywords.txt", std::string("a\0\r\0\n\0", 6)), 1,
+     "PROBLEM  keywordPath: saved as UTF-16 (Unicode) without a byte order mark"},
     {"picker placed off every monitor", {}, kGoodLists, 0,
      "WARNING  picker: would be placed at (100350, 475) 300 x 150, off every monitor", true, true,
      "[position]\r\nposiX=100000\r\n"},
@@ -196,6 +291,78 @@ class CheckProgramTest : public testsupport::TempDirTest {
   }
 };
 
+// The output's lines as printed, without their line ends.
+std::vector<std::string> PrintedLines(const std::string& output) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Each finding on one line again: a line indented by nine spaces continues the one before.
+std::vector<std::string> Findings(const std::vector<std::string>& printed) {
+  const std::string indent(9, ' ');
+  std::vector<std::string> findings;
+  for (const std::string& line : printed) {
+    if (!findings.empty() && line.compare(0, indent.size(), indent) == 0 && line.size() > indent.size()) {
+      findings.back() += " " + line.substr(indent.size());
+    } else {
+      findings.push_back(line);
+    }
+  }
+  return findings;
+}
+
+bool IsWeighty(const std::string& finding) {
+  return finding.rfind("PROBLEM  ", 0) == 0 || finding.rfind("WARNING  ", 0) == 0;
+}
+
+// `expected` is fragments separated by '|': a finding starts with the first and holds the
+// others after it, in order.
+bool HoldsFinding(const std::vector<std::string>& findings, const std::string& expected) {
+  std::vector<std::string> fragments;
+  for (size_t start = 0;;) {
+    const size_t bar = expected.find('|', start);
+    fragments.push_back(expected.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  for (const std::string& finding : findings) {
+    if (finding.rfind(fragments[0], 0) != 0) continue;
+    size_t at = fragments[0].size();
+    bool all = true;
+    for (size_t i = 1; i < fragments.size() && all; ++i) {
+      at = finding.find(fragments[i], at);
+      all = at != std::string::npos;
+      if (all) at += fragments[i].size();
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+// What every report owes its reader: no line wider than 100 columns, and above the closing
+// count every PROBLEM and WARNING line once more, in order, and nothing else.
+void ExpectReadableReport(const std::string& output) {
+  const std::vector<std::string> printed = PrintedLines(output);
+  for (const std::string& line : printed) EXPECT_LE(line.size(), 100u) << "too wide: " << line;
+  const std::vector<std::string> findings = Findings(printed);
+  const auto header = std::find(findings.begin(), findings.end(), "The lines marked PROBLEM or WARNING, once more:");
+  std::vector<std::string> weighty, repeated;
+  std::copy_if(findings.begin(), header, std::back_inserter(weighty), IsWeighty);
+  if (header != findings.end()) {
+    for (auto line = header + 1; line != findings.end() && !line->empty(); ++line) repeated.push_back(*line);
+  }
+  EXPECT_EQ(repeated, weighty) << output;
+}
+
 // Makes a working folder for one set-up: its folders, files and settings.
 void Prepare(const std::string& folder, const CheckSetUp& setUp) {
   const auto in = [&](const std::string& name) { return folder + "\\" + name; };
@@ -204,8 +371,8 @@ void Prepare(const std::string& folder, const CheckSetUp& setUp) {
   for (const auto& [name, bytes] : setUp.files) ASSERT_TRUE(testsupport::WriteBytes(in(name), bytes));
   for (const std::string& name : setUp.readOnlyFiles) ASSERT_TRUE(testsupport::SetReadOnly(in(name), true));
   if (setUp.settingsFile) {
-    ASSERT_TRUE(testsupport::WriteBytes(in("zelvobookmark.ini"),
-                                        SettingsText(setUp.changes, setUp.extraSettings)));
+    const std::string text = SettingsText(setUp.changes, setUp.extraSettings, setUp.leadingSettings);
+    ASSERT_TRUE(testsupport::WriteBytes(in("zelvobookmark.ini"), SavedAs(text, setUp.encoding)));
   }
 }
 
@@ -223,9 +390,106 @@ TEST_F(CheckProgramTest, EachSetUpGivesItsStatusAndNamesItsProblem) {
     ASSERT_TRUE(status.has_value()) << "ZelvoCheck did not end";
     EXPECT_EQ(*status, setUp.status) << output;
     const std::string line = WithFolder(setUp.line, folder);
-    EXPECT_NE(output.find("\n" + line), std::string::npos) << "no line starting " << line << " in:\n" << output;
+    EXPECT_TRUE(HoldsFinding(Findings(PrintedLines(output)), line)) << "no line starting " << line << " in:\n"
+                                                                    << output;
+    ExpectReadableReport(output);
     EXPECT_EQ(Snapshot(folder), before) << "the working folder changed";
   }
+}
+
+// Findings that start with `prefix`.
+std::vector<std::string> FindingsStarting(const std::string& output, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& finding : Findings(PrintedLines(output))) {
+    if (finding.rfind(prefix, 0) == 0) found.push_back(finding);
+  }
+  return found;
+}
+
+struct RowCase {
+  std::string row;
+  const char* warning;  // the rest of the row's WARNING line, or nullptr for none
+};
+
+// Rows a best-fit or "?" conversion may have left; the Shift_JIS rows hold trail bytes that
+// are the ASCII codes of "|" (ポ is 83 7C) and of "\" (表 is 95 5C).
+const RowCase kRowCases[] = {
+    {"C:\\Docs\\a?b.txt", "holds \"?\", which no Windows path holds"},
+    {"\\\\?\\C:\\Docs\\long.txt", nullptr},
+    {"C:\\Docs\\\x83\x7C\x95\x5C.txt", nullptr},
+    {"C:\\Docs\\a|b.txt", "holds \"|\""},
+    {"C:\\Docs\\tab\t.txt", "holds byte 0x09, which no Windows path holds, so it opens nothing (left by an "
+                             "earlier conversion?): C:\\Docs\\tab\\x09.txt"},
+    {"\\\\?\\C:\\Docs\\x?.txt", "holds \"?\""},
+    {"C:\\Docs\\\"q\".txt", "holds \"\"\""},
+    {"C:\\Docs\\<a>.txt", "holds \"<\""},
+    {"C:\\Docs\\a>.txt", "holds \">\""},
+    {"C:\\Docs\\*.txt", "holds \"*\""},
+    {"C:\\Docs\\Caf\x82\xE9.txt", nullptr},  // a Shift_JIS kanji, not a Latin letter
+};
+
+TEST_F(CheckProgramTest, WarnsOfEachBookmarkRowThatNoPathHolds) {
+  std::string list;
+  for (const RowCase& c : kRowCases) list += c.row + "\r\n";
+  const std::string folder = PathOf("rows");
+  ASSERT_TRUE(testsupport::MakeFolder(folder));
+  ASSERT_TRUE(testsupport::WriteBytes(folder + "\\bookmarks.txt", list));
+  ASSERT_TRUE(testsupport::WriteBytes(folder + "\\zelvobookmark.ini", SettingsText({}, "")));
+  HostWindow host(RECT{100, 100, 901, 700});
+  std::string output;
+  const std::optional<DWORD> status = Run(folder, "", output);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0u) << output;
+  size_t warned = 0;
+  for (size_t i = 0; i < std::size(kRowCases); ++i) {
+    SCOPED_TRACE(kRowCases[i].row);
+    const std::string prefix = "WARNING  bookmarkPath: row " + std::to_string(i + 1) + " ";
+    const std::vector<std::string> lines = FindingsStarting(output, prefix);
+    if (kRowCases[i].warning == nullptr) {
+      EXPECT_TRUE(lines.empty()) << output;
+      continue;
+    }
+    ++warned;
+    // The line and its repeat at the end.
+    ASSERT_EQ(lines.size(), 2u) << output;
+    EXPECT_EQ(lines[0].rfind(prefix + kRowCases[i].warning, 0), 0u) << lines[0];
+  }
+  EXPECT_EQ(FindingsStarting(output, "WARNING  bookmarkPath: row ").size(), 2 * warned) << output;
+}
+
+TEST_F(CheckProgramTest, MissingListsTheBookmarksThatNameNothingAndChangesNothing) {
+  const std::string folder = PathOf("missing");
+  ASSERT_TRUE(testsupport::MakeFolder(folder));
+  ASSERT_TRUE(testsupport::MakeFolder(folder + "\\here"));
+  ASSERT_TRUE(testsupport::WriteBytes(folder + "\\here\\\x8C\x9F\x8D\xF5.txt", "x"));
+  const std::vector<std::string> rows = {folder + "\\here\\\x8C\x9F\x8D\xF5.txt", folder + "\\gone.txt",
+                                         folder + "\\here", folder + "\\here\\\x97\x5C\x92\xE8\x95\x5C.txt",
+                                         "D:\\nowhere\\a?b"};
+  std::string list;
+  for (const std::string& row : rows) list += row + "\r\n";
+  ASSERT_TRUE(testsupport::WriteBytes(folder + "\\bookmarks.txt", list));
+  ASSERT_TRUE(testsupport::WriteBytes(folder + "\\zelvobookmark.ini", SettingsText({}, "")));
+  const auto before = Snapshot(folder);
+  std::string output;
+  const std::optional<DWORD> status = Run(folder, " --missing", output);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0u) << output;
+  EXPECT_EQ(FindingsStarting(output, "row "),
+            (std::vector<std::string>{"row 2: " + rows[1], "row 4: " + rows[3], "row 5: " + rows[4]}))
+      << output;
+  EXPECT_EQ(FindingsStarting(output, "3 bookmarks name nothing that exists now").size(), 1u) << output;
+  EXPECT_EQ(Snapshot(folder), before) << "--missing changed the working folder";
+
+  // Without a list there is nothing to list, and still nothing is made.
+  const std::string empty = PathOf("missing-no-list");
+  ASSERT_TRUE(testsupport::MakeFolder(empty));
+  ASSERT_TRUE(testsupport::WriteBytes(empty + "\\zelvobookmark.ini", SettingsText({}, "")));
+  const auto emptyBefore = Snapshot(empty);
+  const std::optional<DWORD> emptyStatus = Run(empty, " --missing", output);
+  ASSERT_TRUE(emptyStatus.has_value());
+  EXPECT_EQ(*emptyStatus, 0u) << output;
+  EXPECT_NE(output.find("there are no bookmarks to look at"), std::string::npos) << output;
+  EXPECT_EQ(Snapshot(empty), emptyBefore);
 }
 
 struct ArgumentCase {
@@ -236,12 +500,13 @@ struct ArgumentCase {
 };
 
 const ArgumentCase kArgumentCases[] = {
-    {" /?", 0, "Usage: ZelvoCheck [/? | -h | --help | --version]", true},
+    {" /?", 0, "Usage: ZelvoCheck [--missing | /? | -h | --help | --version]", true},
     {" -h", 0, "Usage: ZelvoCheck", true},
     {" --help", 0, "Usage: ZelvoCheck", true},
     {" --version", 0, "ZelvoCheck " ZELVO_VERSION "\r\n", false},
     {" --verbose", 2, "ZelvoCheck: unknown argument \"--verbose\"", true},
     {" /? extra", 2, "ZelvoCheck: unknown argument \"extra\"", true},
+    {" --missing --all", 2, "ZelvoCheck: unknown argument \"--all\"", true},
 };
 
 TEST_F(CheckProgramTest, ArgumentsGiveUsageVersionOrAnError) {

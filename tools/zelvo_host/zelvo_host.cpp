@@ -5,13 +5,18 @@
 //   zelvo_host.exe "path"                   shows the path (in the running window if there is one)
 // With ZELVO_HOST_LOG set, the window also appends each argument it receives, as
 // it arrived, to that file.
+// Like a host with the suite's three tools set up, its keys start ZelvoBookMark,
+// ZelvoKeyword and ZelvoInsertMark (with the selected path) from the folder the host
+// was started in, with that folder as their working directory.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/list_file.h"
 #include "picker/suite_window.h"
+#include "tools/zelvo_host/host_tools.h"
 
 namespace {
 
@@ -20,9 +25,14 @@ constexpr RECT kDefaultRect{100, 100, 901, 700};
 constexpr ULONG_PTR kHandOffTag = 0x5A48;  // "ZH": our own hand-offs, nothing else
 constexpr DWORD kLongestHandOff = 32768;
 constexpr int kPathListId = 100;
+constexpr int kKeysLineId = 101;
+constexpr int kKeysLineHeight = 22;
 
 HWND pathList = nullptr;
+HWND keysLine = nullptr;
 HFONT pathFont = nullptr;
+std::string suiteFolder;
+std::string lastReceived;  // as shown, without the launch's quotes
 
 struct Arguments {
   bool hasRect = false;
@@ -68,8 +78,8 @@ void ReceivePath(const std::string& argument) {
   if (argument.empty()) return;
   const std::string log = HostLogPath();
   if (!log.empty()) AppendListLine(log, argument);
-  const LRESULT row = SendMessageA(pathList, LB_ADDSTRING, 0,
-                                   reinterpret_cast<LPARAM>(ShownPath(argument).c_str()));
+  lastReceived = ShownPath(argument);
+  const LRESULT row = SendMessageA(pathList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lastReceived.c_str()));
   if (row >= 0) SendMessageA(pathList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
@@ -82,7 +92,28 @@ bool ReceiveHandOff(const COPYDATASTRUCT* data) {
   return true;
 }
 
+// The selected row's path, or the last one received when none is selected.
+std::string PathToBookmark() {
+  const LRESULT row = SendMessageA(pathList, LB_GETCURSEL, 0, 0);
+  if (row < 0) return lastReceived;
+  const LRESULT length = SendMessageA(pathList, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+  if (length < 0) return lastReceived;
+  std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
+  SendMessageA(pathList, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text.data()));
+  return std::string(text.data());
+}
+
+void OnToolKey(HostTool tool) {
+  const std::string failure = StartTool(tool, suiteFolder, PathToBookmark());
+  const std::string text = failure.empty() ? ToolKeysText(suiteFolder) : failure;
+  SetWindowTextA(keysLine, text.c_str());
+}
+
 void CreatePathList(HWND window) {
+  keysLine = CreateWindowExA(0, "STATIC", ToolKeysText(suiteFolder).c_str(),
+                             WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 0, 0, window,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kKeysLineId)),
+                             GetModuleHandleA(nullptr), nullptr);
   pathList = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", nullptr,
                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
                              0, 0, 0, 0, window,
@@ -90,6 +121,17 @@ void CreatePathList(HWND window) {
                              GetModuleHandleA(nullptr), nullptr);
   pathFont = CreateSuiteFont(16);
   SendMessageA(pathList, WM_SETFONT, reinterpret_cast<WPARAM>(pathFont), FALSE);
+  SendMessageA(keysLine, WM_SETFONT, reinterpret_cast<WPARAM>(pathFont), FALSE);
+}
+
+void OnSize(int width, int height) {
+  MoveWindow(keysLine, 4, 2, width - 4, kKeysLineHeight - 2, TRUE);
+  MoveWindow(pathList, 0, kKeysLineHeight, width, height > kKeysLineHeight ? height - kKeysLineHeight : 0, TRUE);
+}
+
+void OnCommand(WORD command) {
+  HostTool tool = HostTool::BookMark;
+  if (ToolOfCommand(command, &tool)) OnToolKey(tool);
 }
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -98,7 +140,10 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       CreatePathList(window);
       return 0;
     case WM_SIZE:
-      MoveWindow(pathList, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      OnSize(LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam));
       return 0;
     case WM_COPYDATA:
       return ReceiveHandOff(reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
@@ -129,6 +174,25 @@ bool HandToRunningHost(const std::string& path) {
          accepted == TRUE;
 }
 
+std::string CurrentFolder() {
+  char folder[MAX_PATH] = {};
+  const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+  return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string(".");
+}
+
+// The usual loop, with the tool keys taken before the focused control sees them.
+int RunHostLoop(HWND window) {
+  HACCEL keys = CreateToolAccelerators();
+  MSG message{};
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (keys != nullptr && TranslateAcceleratorA(window, keys, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  if (keys != nullptr) DestroyAcceleratorTable(keys);
+  return static_cast<int>(message.wParam);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
@@ -136,6 +200,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   if (arguments.path.size() > kLongestHandOff) arguments.path.resize(kLongestHandOff);
   if (!arguments.hasRect && HandToRunningHost(arguments.path)) return 0;
 
+  suiteFolder = CurrentFolder();
   if (!RegisterSuiteClass(instance, kHostClass, HostProc)) return 1;
   const RECT& rect = arguments.rect;
   HWND window = CreateWindowExA(0, kHostClass, "Zelvo host (demo)",
@@ -144,5 +209,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
                                 instance, nullptr);
   if (window == nullptr) return 1;
   ReceivePath(arguments.path);
-  return RunMessageLoop();
+  SetFocus(pathList);
+  return RunHostLoop(window);
 }

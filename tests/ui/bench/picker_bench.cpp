@@ -69,6 +69,7 @@ bool WriteSettings(const std::string& outFolder, WorkingDirectory& directory, bo
 struct StartUps {
   Summary picker;
   Summary trivial;
+  Summary peakMiB;  // the picker's peak working set, read in each run before it closes
 };
 
 // One unrecorded start first, so that the figures show a warm Wine, then
@@ -77,7 +78,7 @@ struct StartUps {
 std::optional<StartUps> MeasureStartUps(PickerSession& session, WorkingDirectory& directory,
                                         const std::string& listBytes, int bookmarks, int repetitions,
                                         const std::string& outFolder, std::string* failure) {
-  std::vector<double> samples, trivialSamples;
+  std::vector<double> samples, trivialSamples, peaks;
   for (int start = 0; start <= repetitions; ++start) {
     // Rewritten each time so that no earlier run's write-back can change the input.
     if (!directory.Write("bookmarks.txt", listBytes)) {
@@ -89,9 +90,10 @@ std::optional<StartUps> MeasureStartUps(PickerSession& session, WorkingDirectory
     const std::optional<double> elapsed = session.Start(directory, bookmarks, failure);
     if (!elapsed) return std::nullopt;
     if (start > 0) samples.push_back(*elapsed);
+    peaks.push_back(session.PeakWorkingSetMiB());
     if (start < repetitions) session.Close();
   }
-  return StartUps{Summarise(samples), Summarise(trivialSamples)};
+  return StartUps{Summarise(samples), Summarise(trivialSamples), Summarise(peaks)};
 }
 
 // Whether every row of `expected` is in `shown`, in the same order.
@@ -170,6 +172,13 @@ ResultRow MeasureQuery(PickerSession& session, FloorList& floor, const Bookmarks
   return row;
 }
 
+std::string PeakNote(const Summary& peak) {
+  char note[96] = {};
+  std::snprintf(note, sizeof note, "peak working set %.1f MiB (%.1f-%.1f)", peak.median, peak.minimum,
+                peak.maximum);
+  return note;
+}
+
 bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList& floor,
                  const SizePlan& plan, std::vector<ResultRow>& table) {
   const Bookmarks bookmarks = GenerateBookmarks(plan.bookmarks);
@@ -193,6 +202,7 @@ bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList
   }
   start.picker = startUps->picker;
   start.floor = startUps->trivial;
+  start.note = PeakNote(startUps->peakMiB);
   table.push_back(start);
   for (const QueryCase& query : kQueries) {
     table.push_back(MeasureQuery(session, floor, bookmarks, query, true, plan.keystrokeRepetitions));
@@ -240,6 +250,7 @@ bool MeasureEmptyStartUps(const std::string& outFolder, PickerSession& session,
     if (startUps) {
       row.picker = startUps->picker;
       row.floor = startUps->trivial;
+      row.note = PeakNote(startUps->peakMiB);
     } else {
       row.note = failure.empty() ? "the settings could not be written" : failure;
       allMeasured = false;

@@ -1,5 +1,7 @@
 #include "tests/ui/bench/picker_session.h"
 
+#include <psapi.h>
+
 #include <atomic>
 
 #include "tests/ui/bench/bench_clock.h"
@@ -120,6 +122,15 @@ std::optional<double> TrivialWindowStart(const std::string& outFolder, const Wor
   }
   process.Kill();
   return elapsed;
+}
+
+double PickerSession::PeakWorkingSetMiB() const {
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process_.processId());
+  if (process == nullptr) return 0;
+  PROCESS_MEMORY_COUNTERS counters{};
+  const BOOL read = GetProcessMemoryInfo(process, &counters, sizeof counters);
+  CloseHandle(process);
+  return read ? static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0) : 0;
 }
 
 void PickerSession::Close() {

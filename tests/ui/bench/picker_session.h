@@ -63,6 +63,8 @@ class PickerSession {
   double PaintOnly();
 
   HWND list() const { return list_; }
+  // The running picker's peak working set so far, in MiB (0 when it cannot be read).
+  double PeakWorkingSetMiB() const;
 
  private:
   void FlushPendingPaints();
