@@ -67,19 +67,19 @@ size_t TextEnd(const std::string& bytes, size_t lineEnd) {
   return end;
 }
 
-RowSpans SpansOf(const std::string& bytes) {
+RowSpans SpansOf(const std::string& bytes, bool withHashes) {
   RowSpans spans;
   spans.markLength = ByteOrderMarkLength(bytes.data(), bytes.size());
   const size_t rows = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
   spans.lineStart.reserve(rows + 1);
-  spans.hashes.reserve(rows);
+  if (withHashes) spans.hashes.reserve(rows);
   const char* const data = bytes.data();
   for (size_t start = spans.markLength; start < bytes.size();) {
     const void* lf = std::memchr(data + start, '\n', bytes.size() - start);
     const size_t next = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1
                                       : bytes.size();
     spans.lineStart.push_back(static_cast<uint32_t>(start));
-    spans.hashes.push_back(RowHash(data + start, TextEnd(bytes, next) - start));
+    if (withHashes) spans.hashes.push_back(RowHash(data + start, TextEnd(bytes, next) - start));
     start = next;
   }
   spans.lineStart.push_back(static_cast<uint32_t>(bytes.size()));
@@ -112,7 +112,11 @@ std::string KeptBytes(const std::string& bytes, const RowSpans& spans, const std
 // The loaded rows this run removed: as recorded, or found from what is left.
 std::vector<bool> RemovedRows(const ListSource& source, const std::vector<std::string>& rows,
                               size_t count) {
-  if (source.removedRows.empty()) return DeletedRows(source.rowHashes, RowHashesOf(rows, count));
+  if (source.removedRows.empty()) {
+    // As many rows as were loaded: nothing removed, nothing to hash.
+    if (count == source.rowHashes.size()) return std::vector<bool>(count, false);
+    return DeletedRows(source.rowHashes, RowHashesOf(rows, count));
+  }
   std::vector<bool> removed(source.rowHashes.size(), false);
   for (const int32_t row : source.removedRows) {
     if (row >= 0 && static_cast<size_t>(row) < removed.size()) removed[static_cast<size_t>(row)] = true;
@@ -124,9 +128,11 @@ std::vector<bool> RemovedRows(const ListSource& source, const std::vector<std::s
 bool MergedRows(const std::string& current, const ListSource& source,
                 const std::vector<std::string>& rows, size_t count, std::string& merged) {
   if (current.find('\0') != std::string::npos || HoldsJoiningCr(current)) return false;
-  const RowSpans spans = SpansOf(current);
-  const std::vector<bool> keep =
-      RowsToKeep(source.rowHashes, RemovedRows(source, rows, count), spans.hashes);
+  const std::vector<bool> removed = RemovedRows(source, rows, count);
+  const bool anyRemoved = std::find(removed.begin(), removed.end(), true) != removed.end();
+  const RowSpans spans = SpansOf(current, anyRemoved);
+  const std::vector<bool> keep = anyRemoved ? RowsToKeep(source.rowHashes, removed, spans.hashes)
+                                            : std::vector<bool>(spans.lineStart.size() - 1, true);
   merged = KeptBytes(current, spans, keep);
   return true;
 }

@@ -323,13 +323,15 @@ uint64_t Mixed(uint64_t x) {
 }  // namespace
 
 uint64_t RowHash(const char* text, size_t length) {
-  // Eight bytes a step: every row of a list is hashed at each load. The hashes
-  // live only for one run, so the byte order of the machine does not matter.
-  uint64_t hash = 0x9e3779b97f4a7c15ull ^ length;
+  // One multiply a step of eight bytes and one full mix at the end: every row
+  // of a list is hashed at each load and close. The hashes live only for one
+  // run, so the byte order of the machine does not matter.
+  uint64_t hash = 0x9e3779b97f4a7c15ull ^ (uint64_t{length} * 0xff51afd7ed558ccdull);
   for (; length >= 8; text += 8, length -= 8) {
     uint64_t word;
     std::memcpy(&word, text, 8);
-    hash = Mixed(hash ^ word);
+    hash = (hash ^ word) * 0x9fb21c651e98df25ull;
+    hash ^= hash >> 29;
   }
   uint64_t tail = 0;
   std::memcpy(&tail, text, length);
