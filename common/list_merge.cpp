@@ -184,7 +184,7 @@ class MiddleAligner {
   // Copies of a text that others added or took out: aligned exactly between the
   // fixed rows around them.
   void AlignCopiesOfDifferentCounts() {
-    const auto wanted = [this](const Text& t) { return CountsDiffer(t) && t.deleted > 0; };
+    const auto wanted = [](const Text& t) { return CountsDiffer(t) && t.deleted > 0; };
     std::vector<uint32_t> loadedSegment(loadedCount());
     std::vector<uint32_t> currentSegment(currentCount());
     bool any = false;
