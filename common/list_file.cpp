@@ -51,20 +51,89 @@ std::string JoinedRows(const std::vector<std::string>& rows, size_t count) {
   return bytes;
 }
 
+// Where each row of a list's bytes begins, with the hash of its text; the rows
+// are never copied out. Only for bytes with no NUL and no joining CR, so a
+// row's only CR is the one before its LF, or the file's last byte.
+struct RowSpans {
+  size_t markLength = 0;            // a UTF-8 byte order mark in front of the first row
+  std::vector<uint32_t> lineStart;  // one per row, and the size of the bytes after the last
+  RowHashes hashes;
+};
+
+size_t TextEnd(const std::string& bytes, size_t lineEnd) {
+  size_t end = lineEnd;
+  if (end > 0 && bytes[end - 1] == '\n') --end;
+  if (end > 0 && bytes[end - 1] == '\r') --end;
+  return end;
+}
+
+RowSpans SpansOf(const std::string& bytes, bool withHashes) {
+  RowSpans spans;
+  spans.markLength = ByteOrderMarkLength(bytes.data(), bytes.size());
+  const size_t rows = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+  spans.lineStart.reserve(rows + 1);
+  if (withHashes) spans.hashes.reserve(rows);
+  const char* const data = bytes.data();
+  for (size_t start = spans.markLength; start < bytes.size();) {
+    const void* lf = std::memchr(data + start, '\n', bytes.size() - start);
+    const size_t next = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1
+                                      : bytes.size();
+    spans.lineStart.push_back(static_cast<uint32_t>(start));
+    if (withHashes) spans.hashes.push_back(RowHash(data + start, TextEnd(bytes, next) - start));
+    start = next;
+  }
+  spans.lineStart.push_back(static_cast<uint32_t>(bytes.size()));
+  return spans;
+}
+
+// The kept rows, each with CR LF; runs of rows that end in CR LF already are
+// copied whole, so a large file with a few deletions is a few copies.
+std::string KeptBytes(const std::string& bytes, const RowSpans& spans, const std::vector<bool>& keep) {
+  std::string kept;
+  kept.reserve(bytes.size() + keep.size() + 2);
+  kept.append(bytes, 0, spans.markLength);
+  size_t runStart = std::string::npos;
+  for (size_t i = 0; i < keep.size(); ++i) {
+    const size_t begin = spans.lineStart[i];
+    const size_t end = spans.lineStart[i + 1];
+    const bool endsInCrLf = end - begin >= 2 && bytes[end - 2] == '\r' && bytes[end - 1] == '\n';
+    if (keep[i] && endsInCrLf) {
+      if (runStart == std::string::npos) runStart = begin;
+      continue;
+    }
+    if (runStart != std::string::npos) kept.append(bytes, runStart, begin - runStart);
+    runStart = std::string::npos;
+    if (keep[i]) kept.append(bytes, begin, TextEnd(bytes, end) - begin).append("\r\n");
+  }
+  if (runStart != std::string::npos) kept.append(bytes, runStart, std::string::npos);
+  return kept;
+}
+
+// The loaded rows this run removed: as recorded, or found from what is left.
+std::vector<bool> RemovedRows(const ListSource& source, const std::vector<std::string>& rows,
+                              size_t count) {
+  if (source.removedRows.empty()) {
+    // As many rows as were loaded: nothing removed, nothing to hash.
+    if (count == source.rowHashes.size()) return std::vector<bool>(count, false);
+    return DeletedRows(source.rowHashes, RowHashesOf(rows, count));
+  }
+  std::vector<bool> removed(source.rowHashes.size(), false);
+  for (const int32_t row : source.removedRows) {
+    if (row >= 0 && static_cast<size_t>(row) < removed.size()) removed[static_cast<size_t>(row)] = true;
+  }
+  return removed;
+}
+
 // The file's current rows less the removed ones; false when it may not be written.
 bool MergedRows(const std::string& current, const ListSource& source,
                 const std::vector<std::string>& rows, size_t count, std::string& merged) {
   if (current.find('\0') != std::string::npos || HoldsJoiningCr(current)) return false;
-  LineArray currentRows = SplitLines(current.c_str());
-  const std::vector<bool> deleted = DeletedRows(source.rowHashes, RowHashesOf(rows, count));
-  const std::vector<bool> keep =
-      RowsToKeep(source.rowHashes, deleted, RowHashesOf(currentRows, currentRows.size()));
-  LineArray kept;
-  kept.reserve(currentRows.size());
-  for (size_t i = 0; i < currentRows.size(); ++i) {
-    if (keep[i]) kept.push_back(std::move(currentRows[i]));
-  }
-  merged = JoinedRows(kept, kept.size());
+  const std::vector<bool> removed = RemovedRows(source, rows, count);
+  const bool anyRemoved = std::find(removed.begin(), removed.end(), true) != removed.end();
+  const RowSpans spans = SpansOf(current, anyRemoved);
+  const std::vector<bool> keep = anyRemoved ? RowsToKeep(source.rowHashes, removed, spans.hashes)
+                                            : std::vector<bool>(spans.lineStart.size() - 1, true);
+  merged = KeptBytes(current, spans, keep);
   return true;
 }
 
@@ -179,6 +248,38 @@ LineArray SplitLines(const char* text) {
   return lines;
 }
 
+void RecordRemoval(ListSource& source, int32_t liveRow) {
+  // Each earlier removal at or before the row shifts it one further into the loaded rows.
+  int32_t loadedRow = liveRow;
+  auto at = source.removedRows.begin();
+  for (; at != source.removedRows.end() && *at <= loadedRow; ++at) ++loadedRow;
+  source.removedRows.insert(at, loadedRow);
+}
+
+namespace {
+
+// The rows of text without a NUL and without a joining CR, each hashed while
+// its bytes are at hand: a row's one CR can only stand before its LF.
+LineArray SplitAndHash(const std::string& bytes, RowHashes& hashes) {
+  LineArray lines;
+  const size_t rows = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+  lines.reserve(rows);
+  hashes.reserve(rows);
+  const char* const data = bytes.data();
+  for (size_t start = 0; start < bytes.size();) {
+    const void* lf = std::memchr(data + start, '\n', bytes.size() - start);
+    const size_t next = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1
+                                      : bytes.size();
+    lines.emplace_back(data + start, TextEnd(bytes, next) - start);
+    const std::string& row = lines.back();
+    hashes.push_back(start == 0 ? FirstRowHash(row.data(), row.size()) : RowHash(row));
+    start = next;
+  }
+  return lines;
+}
+
+}  // namespace
+
 LineArray LoadListFile(const std::string& path, ListSource* source) {
   ListSource seen;
   std::string bytes;
@@ -193,12 +294,17 @@ LineArray LoadListFile(const std::string& path, ListSource* source) {
       bytes.clear();
     }
   }
-  // c_str() ends the text at its first NUL byte.
-  LineArray lines = SplitLines(bytes.c_str());
-  if (source != nullptr) {
-    seen.rowHashes = RowHashesOf(lines, lines.size());
-    *source = std::move(seen);
+  if (seen.holdsNul || seen.holdsJoiningCr) {
+    // c_str() ends the text at its first NUL byte; such a list is never written back.
+    LineArray lines = SplitLines(bytes.c_str());
+    if (source != nullptr) {
+      seen.rowHashes = RowHashesOf(lines, lines.size());
+      *source = std::move(seen);
+    }
+    return lines;
   }
+  LineArray lines = SplitAndHash(bytes, seen.rowHashes);
+  if (source != nullptr) *source = std::move(seen);
   return lines;
 }
 

@@ -8,13 +8,18 @@
 using LineArray = std::vector<std::string>;
 
 // What the loader saw of a file, so that the write-back can tell whether the
-// file may be written and find the loaded rows in the file as it is then.
+// file may be written and find the loaded rows in the file as it is then, and
+// which of those rows this run removed.
 struct ListSource {
   bool loaded = false;     // opened and read whole (a missing file counts: it was created)
   bool holdsNul = false;   // a NUL byte cut the text short: never written back
   bool holdsJoiningCr = false;  // a CR before a byte other than LF: rows would merge, never written back
-  std::vector<uint64_t> rowHashes;  // RowHash of every loaded row
+  std::vector<uint64_t> rowHashes;  // RowHash of every loaded row (FirstRowHash of the first)
+  std::vector<int32_t> removedRows;  // loaded index of each row removed since, ascending
 };
+
+// Records that the live row `liveRow` of what removals left was removed.
+void RecordRemoval(ListSource& source, int32_t liveRow);
 
 int32_t CountLines(const char* text);
 // A CR followed by any byte but LF: the rows around it would be written back as one.
@@ -23,9 +28,10 @@ LineArray SplitLines(const char* text);
 LineArray LoadListFile(const std::string& path, ListSource* source = nullptr);
 
 // Without a `source`: replaces the file with `rows` (CR LF after each).
-// With one: `rows` are what removals left of the loaded rows, and the file as it
-// is now loses exactly the removed rows that are still in it; every other line
-// stays in its order, written with CR LF. A file that could not be loaded, or
+// With one: the file as it is now loses the lines its `removedRows` stand for
+// (RowsToKeep); every other line stays in its order, written with CR LF, behind
+// the UTF-8 byte order mark it may begin with. A source that recorded no removal
+// takes `rows` as what removals left of the loaded rows and finds them by order. A file that could not be loaded, or
 // that holds a NUL or a CR joining two rows (then or now), is left as it is.
 // Written through a temporary file beside the list where one can be made, else
 // in place, with the old bytes put back when that fails midway.

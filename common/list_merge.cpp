@@ -3,42 +3,104 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 namespace {
 
-constexpr size_t kUnmatched = static_cast<size_t>(-1);
-// Above this many cells the middle of the diff is aligned greedily instead.
-constexpr uint64_t kLargestDiffTable = uint64_t{1} << 22;
+constexpr uint32_t kNone = UINT32_MAX;
+// The exact alignment of copies whose counts differ stays within this many
+// cells in all; copies beyond it are left alone, so a deletion is undone.
+constexpr uint64_t kLargestAlignmentCells = uint64_t{1} << 22;
 
-// matchOf[i]: the current row that loaded row i is aligned with, or kUnmatched.
-using Alignment = std::vector<size_t>;
+// matchOf[i]: the current row that stands for loaded row i, or kNone.
+using Alignment = std::vector<uint32_t>;
 
 struct Range {
-  size_t loadedBegin, loadedEnd, currentBegin, currentEnd;
+  uint32_t loadedBegin, loadedEnd, currentBegin, currentEnd;
 };
 
-// The exact longest common subsequence of a middle small enough for a table.
-void AlignByTable(const RowHashes& loaded, const RowHashes& current, const Range& r,
-                  Alignment& matchOf) {
-  const size_t n = r.loadedEnd - r.loadedBegin;
-  const size_t m = r.currentEnd - r.currentBegin;
-  std::vector<uint32_t> length((n + 1) * (m + 1), 0);
-  const auto at = [m](size_t i, size_t j) { return i * (m + 1) + j; };
-  for (size_t i = n; i-- > 0;) {
-    for (size_t j = m; j-- > 0;) {
-      length[at(i, j)] = loaded[r.loadedBegin + i] == current[r.currentBegin + j]
-                             ? length[at(i + 1, j + 1)] + 1
-                             : std::max(length[at(i + 1, j)], length[at(i, j + 1)]);
+// One text of the middle of the two lists. `cursor` is 1 + the middle index
+// of the first current copy not yet given to a loaded one, 0 when none is left.
+struct Text {
+  uint64_t hash;
+  uint32_t loaded, current, deleted, cursor;
+};
+
+// Open addressing on the row hashes, which are well mixed already; a slot no
+// row has counted yet is empty.
+class TextTable {
+ public:
+  explicit TextTable(size_t rows) {
+    size_t capacity = 16;
+    while (capacity < rows + rows / 2) capacity *= 2;
+    slots_.assign(capacity, Text{});
+    mask_ = capacity - 1;
+  }
+  // The slot of `hash`; a new one counts nothing until the caller counts it.
+  uint32_t SlotOf(uint64_t hash) {
+    for (size_t i = static_cast<size_t>(hash) & mask_;; i = (i + 1) & mask_) {
+      Text& text = slots_[i];
+      if (text.loaded == 0 && text.current == 0) {
+        text.hash = hash;
+        return static_cast<uint32_t>(i);
+      }
+      if (text.hash == hash) return static_cast<uint32_t>(i);
     }
   }
-  size_t i = 0;
-  size_t j = 0;
-  while (i < n && j < m) {
-    if (loaded[r.loadedBegin + i] == current[r.currentBegin + j]) {
-      matchOf[r.loadedBegin + i] = r.currentBegin + j;
-      ++i;
-      ++j;
+  Text& operator[](uint32_t slot) { return slots_[slot]; }
+
+ private:
+  std::vector<Text> slots_;
+  size_t mask_ = 0;
+};
+
+bool Unique(const Text& t) { return t.loaded == 1 && t.current == 1; }
+bool CopiesInOrder(const Text& t) { return t.loaded == t.current && t.loaded > 1; }
+bool CountsDiffer(const Text& t) { return t.loaded != t.current && t.loaded > 0 && t.current > 0; }
+
+// The candidates, in loaded order, whose current rows rise along one longest
+// rising run of them (patience sorting).
+std::vector<bool> LongestRisingRun(const std::vector<uint32_t>& currentRows) {
+  std::vector<uint32_t> tails;  // the candidate ending the best run of each length
+  std::vector<uint32_t> before(currentRows.size(), kNone);
+  for (uint32_t k = 0; k < currentRows.size(); ++k) {
+    const uint32_t row = currentRows[k];
+    // Rows that kept their order come in rising: the common case costs no search.
+    auto at = tails.end();
+    if (!tails.empty() && currentRows[tails.back()] > row) {
+      at = std::lower_bound(tails.begin(), tails.end(), row, [&](uint32_t candidate, uint32_t r) {
+        return currentRows[candidate] < r;
+      });
+    }
+    if (at != tails.begin()) before[k] = *(at - 1);
+    if (at == tails.end()) {
+      tails.push_back(k);
+    } else {
+      *at = k;
+    }
+  }
+  std::vector<bool> inRun(currentRows.size(), false);
+  for (uint32_t k = tails.empty() ? kNone : tails.back(); k != kNone; k = before[k]) inRun[k] = true;
+  return inRun;
+}
+
+// The exact longest common subsequence of two short runs of rows.
+void AlignExactly(const RowHashes& loaded, const std::vector<uint32_t>& loadedRows,
+                  const RowHashes& current, const std::vector<uint32_t>& currentRows,
+                  Alignment& matchOf) {
+  const size_t n = loadedRows.size();
+  const size_t m = currentRows.size();
+  std::vector<uint32_t> length((n + 1) * (m + 1), 0);
+  const auto at = [m](size_t i, size_t j) { return i * (m + 1) + j; };
+  const auto same = [&](size_t i, size_t j) { return loaded[loadedRows[i]] == current[currentRows[j]]; };
+  for (size_t i = n; i-- > 0;) {
+    for (size_t j = m; j-- > 0;) {
+      length[at(i, j)] = same(i, j) ? length[at(i + 1, j + 1)] + 1
+                                    : std::max(length[at(i + 1, j)], length[at(i, j + 1)]);
+    }
+  }
+  for (size_t i = 0, j = 0; i < n && j < m;) {
+    if (same(i, j)) {
+      matchOf[loadedRows[i++]] = currentRows[j++];
     } else if (length[at(i + 1, j)] >= length[at(i, j + 1)]) {
       ++i;
     } else {
@@ -47,26 +109,185 @@ void AlignByTable(const RowHashes& loaded, const RowHashes& current, const Range
   }
 }
 
-// A common subsequence found in one forward sweep: each loaded row takes the
-// first equal current row after the previous match.
-void AlignGreedily(const RowHashes& loaded, const RowHashes& current, const Range& r,
-                   Alignment& matchOf) {
-  std::unordered_map<uint64_t, std::vector<size_t>> positions;
-  for (size_t j = r.currentBegin; j < r.currentEnd; ++j) positions[current[j]].push_back(j);
-  size_t next = r.currentBegin;
-  for (size_t i = r.loadedBegin; i < r.loadedEnd && next < r.currentEnd; ++i) {
-    const auto found = positions.find(loaded[i]);
-    if (found == positions.end()) continue;
-    const auto at = std::lower_bound(found->second.begin(), found->second.end(), next);
-    if (at == found->second.end()) continue;
-    matchOf[i] = *at;
-    next = *at + 1;
-  }
-}
+// Aligns the middle left between the common first and last rows.
+class MiddleAligner {
+ public:
+  MiddleAligner(const RowHashes& loaded, const std::vector<bool>& deleted, const RowHashes& current,
+                const Range& r, Alignment& matchOf)
+      : loaded_(loaded), deleted_(deleted), current_(current), r_(r), matchOf_(matchOf),
+        texts_(loadedCount() + currentCount()) {}
 
-Alignment Align(const RowHashes& loaded, const RowHashes& current) {
-  Alignment matchOf(loaded.size(), kUnmatched);
-  Range r{0, loaded.size(), 0, current.size()};
+  void Run() {
+    CountTexts();
+    MatchUniqueRowsInOrder();
+    MatchCopiesInOrder();
+    AlignCopiesOfDifferentCounts();
+  }
+
+ private:
+  uint32_t loadedCount() const { return r_.loadedEnd - r_.loadedBegin; }
+  uint32_t currentCount() const { return r_.currentEnd - r_.currentBegin; }
+  Text& LoadedText(uint32_t i) { return texts_[loadedText_[i]]; }
+
+  void CountTexts() {
+    loadedText_.resize(loadedCount());
+    for (uint32_t i = 0; i < loadedCount(); ++i) {
+      const uint32_t slot = texts_.SlotOf(loaded_[r_.loadedBegin + i]);
+      Text& text = texts_[slot];
+      ++text.loaded;
+      if (deleted_[r_.loadedBegin + i]) ++text.deleted;
+      loadedText_[i] = slot;
+    }
+    // Backwards, so that each text's chain of current copies runs in file order.
+    currentText_.resize(currentCount());
+    nextCopy_.resize(currentCount());
+    for (uint32_t j = currentCount(); j-- > 0;) {
+      const uint32_t slot = texts_.SlotOf(current_[r_.currentBegin + j]);
+      Text& text = texts_[slot];
+      ++text.current;
+      nextCopy_[j] = text.cursor;
+      text.cursor = j + 1;
+      currentText_[j] = slot;
+    }
+  }
+
+  // Rows whose text stands once in both: those of the longest run in the same
+  // order are fixed; the others may be new lines of an old text, and stay.
+  void MatchUniqueRowsInOrder() {
+    std::vector<uint32_t> loadedRows;
+    std::vector<uint32_t> currentRows;
+    for (uint32_t i = 0; i < loadedCount(); ++i) {
+      const Text& text = LoadedText(i);
+      if (!Unique(text)) continue;
+      loadedRows.push_back(i);
+      currentRows.push_back(text.cursor - 1);
+    }
+    const std::vector<bool> inRun = LongestRisingRun(currentRows);
+    for (size_t k = 0; k < loadedRows.size(); ++k) {
+      if (!inRun[k]) continue;
+      matchOf_[r_.loadedBegin + loadedRows[k]] = r_.currentBegin + currentRows[k];
+      fixed_.push_back({loadedRows[k], currentRows[k]});
+    }
+  }
+
+  // The k-th copy in the file is the k-th loaded copy.
+  void MatchCopiesInOrder() {
+    for (uint32_t i = 0; i < loadedCount(); ++i) {
+      Text& text = LoadedText(i);
+      if (!CopiesInOrder(text)) continue;
+      const uint32_t j = text.cursor - 1;
+      matchOf_[r_.loadedBegin + i] = r_.currentBegin + j;
+      text.cursor = nextCopy_[j];
+    }
+  }
+
+  // Copies of a text that others added or took out: aligned exactly between the
+  // fixed rows around them.
+  void AlignCopiesOfDifferentCounts() {
+    const auto wanted = [](const Text& t) { return CountsDiffer(t) && t.deleted > 0; };
+    std::vector<uint32_t> loadedSegment(loadedCount());
+    std::vector<uint32_t> currentSegment(currentCount());
+    bool any = false;
+    for (uint32_t i = 0, segment = 0; i < loadedCount(); ++i) {
+      if (segment < fixed_.size() && fixed_[segment].first < i) ++segment;
+      loadedSegment[i] = segment;
+      any = any || wanted(LoadedText(i));
+    }
+    if (!any) return;
+    for (uint32_t j = 0, segment = 0; j < currentCount(); ++j) {
+      if (segment < fixed_.size() && fixed_[segment].second < j) ++segment;
+      currentSegment[j] = segment;
+    }
+    uint64_t cellsLeft = kLargestAlignmentCells;
+    uint32_t i = 0;
+    uint32_t j = 0;
+    for (uint32_t segment = 0; segment <= fixed_.size(); ++segment) {
+      std::vector<uint32_t> loadedRows;
+      std::vector<uint32_t> currentRows;
+      for (; i < loadedCount() && loadedSegment[i] == segment; ++i) {
+        if (wanted(LoadedText(i))) loadedRows.push_back(r_.loadedBegin + i);
+      }
+      for (; j < currentCount() && currentSegment[j] == segment; ++j) {
+        if (wanted(texts_[currentText_[j]])) currentRows.push_back(r_.currentBegin + j);
+      }
+      if (loadedRows.empty() || currentRows.empty()) continue;
+      const uint64_t cells = uint64_t{loadedRows.size() + 1} * (currentRows.size() + 1);
+      if (cells > cellsLeft) continue;
+      cellsLeft -= cells;
+      AlignExactly(loaded_, loadedRows, current_, currentRows, matchOf_);
+    }
+  }
+
+  const RowHashes& loaded_;
+  const std::vector<bool>& deleted_;
+  const RowHashes& current_;
+  const Range r_;
+  Alignment& matchOf_;
+  TextTable texts_;
+  std::vector<uint32_t> loadedText_;   // slot of each middle loaded row
+  std::vector<uint32_t> currentText_;  // slot of each middle current row
+  std::vector<uint32_t> nextCopy_;     // 1 + the next current copy of the same text, or 0
+  std::vector<std::pair<uint32_t, uint32_t>> fixed_;  // middle indices of the unique rows kept in order
+};
+
+// The texts of the deleted rows, with how often each stands in both lists; few,
+// so the table stays in the cache while every row of both is looked up.
+class DeletedTexts {
+ public:
+  DeletedTexts(const RowHashes& loaded, const std::vector<bool>& deleted) {
+    size_t count = 0;
+    for (size_t i = 0; i < loaded.size(); ++i) count += deleted[i] ? 1 : 0;
+    size_t capacity = 16;
+    while (capacity < 2 * count) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    for (size_t i = 0; i < loaded.size(); ++i) {
+      if (!deleted[i]) continue;
+      Slot& slot = slots_[Probe(loaded[i])];
+      slot.used = true;
+      slot.hash = loaded[i];
+      ++slot.deleted;
+    }
+    for (const uint64_t row : loaded) Count(row, &Slot::loaded);
+  }
+  void CountCurrent(const RowHashes& current) {
+    for (const uint64_t row : current) Count(row, &Slot::current);
+  }
+  // Whether one more copy of `hash` may go: were the loaded copies this run kept
+  // all still there, the others would be its deletions.
+  bool TakeOne(uint64_t hash) {
+    Slot& slot = slots_[Probe(hash)];
+    const uint32_t removable =
+        slot.current + slot.deleted > slot.loaded
+            ? std::min(slot.deleted, slot.current + slot.deleted - slot.loaded)
+            : 0;
+    if (slot.taken >= removable) return false;
+    ++slot.taken;
+    return true;
+  }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    bool used = false;
+    uint32_t deleted = 0, loaded = 0, current = 0, taken = 0;
+  };
+  size_t Probe(uint64_t hash) const {
+    size_t i = static_cast<size_t>(hash) & mask_;
+    while (slots_[i].used && slots_[i].hash != hash) i = (i + 1) & mask_;
+    return i;
+  }
+  void Count(uint64_t hash, uint32_t Slot::*field) {
+    Slot& slot = slots_[Probe(hash)];
+    if (slot.used) ++(slot.*field);
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+};
+
+Alignment Align(const RowHashes& loaded, const std::vector<bool>& deleted, const RowHashes& current) {
+  Alignment matchOf(loaded.size(), kNone);
+  Range r{0, static_cast<uint32_t>(loaded.size()), 0, static_cast<uint32_t>(current.size())};
   // The usual case is an unchanged file or one with rows added at its end.
   while (r.loadedBegin < r.loadedEnd && r.currentBegin < r.currentEnd &&
          loaded[r.loadedBegin] == current[r.currentBegin]) {
@@ -76,13 +297,18 @@ Alignment Align(const RowHashes& loaded, const RowHashes& current) {
          loaded[r.loadedEnd - 1] == current[r.currentEnd - 1]) {
     matchOf[--r.loadedEnd] = --r.currentEnd;
   }
-  // In 64 bits: two middles of a million rows overflow a 32-bit size.
-  const uint64_t cells = uint64_t{r.loadedEnd - r.loadedBegin} * (r.currentEnd - r.currentBegin);
-  if (cells == 0) return matchOf;
-  if (cells <= kLargestDiffTable) {
-    AlignByTable(loaded, current, r, matchOf);
-  } else {
-    AlignGreedily(loaded, current, r, matchOf);
+  const auto first = deleted.begin() + r.loadedBegin;
+  const auto last = deleted.begin() + r.loadedEnd;
+  if (first == last) return matchOf;
+  if (r.currentBegin < r.currentEnd && std::find(first, last, true) != last) {
+    MiddleAligner(loaded, deleted, current, r, matchOf).Run();
+  }
+  // Loaded rows left over: others took out copies, and a deleted copy may stand
+  // for a line this run kept. (With none left over, no text has fewer copies now.)
+  DeletedTexts texts(loaded, deleted);
+  texts.CountCurrent(current);
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    if (deleted[i] && matchOf[i] != kNone && !texts.TakeOne(loaded[i])) matchOf[i] = kNone;
   }
   return matchOf;
 }
@@ -96,26 +322,39 @@ uint64_t Mixed(uint64_t x) {
 
 }  // namespace
 
-uint64_t RowHash(const std::string& row) {
-  // Eight bytes a step: every row of a list is hashed at each load. The hashes
-  // live only for one run, so the byte order of the machine does not matter.
-  uint64_t hash = 0x9e3779b97f4a7c15ull ^ row.size();
-  const char* bytes = row.data();
-  size_t left = row.size();
-  for (; left >= 8; bytes += 8, left -= 8) {
+uint64_t RowHash(const char* text, size_t length) {
+  // One multiply a step of eight bytes and one full mix at the end: every row
+  // of a list is hashed at each load and close. The hashes live only for one
+  // run, so the byte order of the machine does not matter.
+  uint64_t hash = 0x9e3779b97f4a7c15ull ^ (uint64_t{length} * 0xff51afd7ed558ccdull);
+  for (; length >= 8; text += 8, length -= 8) {
     uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    hash = Mixed(hash ^ word);
+    std::memcpy(&word, text, 8);
+    hash = (hash ^ word) * 0x9fb21c651e98df25ull;
+    hash ^= hash >> 29;
   }
   uint64_t tail = 0;
-  std::memcpy(&tail, bytes, left);
-  return Mixed(hash ^ tail ^ (uint64_t{left} << 59));
+  std::memcpy(&tail, text, length);
+  return Mixed(hash ^ tail ^ (uint64_t{length} << 59));
+}
+
+uint64_t RowHash(const std::string& row) { return RowHash(row.data(), row.size()); }
+
+size_t ByteOrderMarkLength(const char* text, size_t length) {
+  return length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
+uint64_t FirstRowHash(const char* text, size_t length) {
+  const size_t mark = ByteOrderMarkLength(text, length);
+  return RowHash(text + mark, length - mark);
 }
 
 RowHashes RowHashesOf(const std::vector<std::string>& rows, size_t count) {
   RowHashes hashes;
   hashes.reserve(std::min(count, rows.size()));
-  for (size_t i = 0; i < count && i < rows.size(); ++i) hashes.push_back(RowHash(rows[i]));
+  for (size_t i = 0; i < count && i < rows.size(); ++i) {
+    hashes.push_back(i == 0 ? FirstRowHash(rows[i].data(), rows[i].size()) : RowHash(rows[i]));
+  }
   return hashes;
 }
 
@@ -134,27 +373,9 @@ std::vector<bool> RowsToKeep(const RowHashes& loaded, const std::vector<bool>& d
                              const RowHashes& current) {
   std::vector<bool> keep(current.size(), true);
   if (std::find(deleted.begin(), deleted.end(), true) == deleted.end()) return keep;
-  const Alignment matchOf = Align(loaded, current);
-  std::vector<bool> taken(current.size(), false);
+  const Alignment matchOf = Align(loaded, deleted, current);
   for (size_t i = 0; i < loaded.size(); ++i) {
-    if (matchOf[i] != kUnmatched) taken[matchOf[i]] = true;
-  }
-  // Rows that moved fall out of the common subsequence: a deleted one is still
-  // found by its text among the current rows nothing was aligned with.
-  std::unordered_map<uint64_t, std::vector<size_t>> loose;
-  for (size_t j = current.size(); j-- > 0;) {
-    if (!taken[j]) loose[current[j]].push_back(j);
-  }
-  for (size_t i = 0; i < loaded.size(); ++i) {
-    if (!deleted[i]) continue;
-    if (matchOf[i] != kUnmatched) {
-      keep[matchOf[i]] = false;
-      continue;
-    }
-    const auto found = loose.find(loaded[i]);
-    if (found == loose.end() || found->second.empty()) continue;
-    keep[found->second.back()] = false;
-    found->second.pop_back();
+    if (deleted[i] && matchOf[i] != kNone) keep[matchOf[i]] = false;
   }
   return keep;
 }

@@ -1,23 +1,35 @@
 // Finding this run's deletions in a list file as it is at write-back time: the
-// rows are compared by a 64-bit hash of their text, aligned as a line diff.
+// rows are compared by a 64-bit hash of their text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 using RowHashes = std::vector<uint64_t>;
 
+uint64_t RowHash(const char* text, size_t length);
 uint64_t RowHash(const std::string& row);
+// The hash of a list's first row leaves out a UTF-8 byte order mark in front of
+// it, which an editor may add or drop without changing the row.
+uint64_t FirstRowHash(const char* text, size_t length);
 RowHashes RowHashesOf(const std::vector<std::string>& rows, size_t count);
+// The length of a UTF-8 byte order mark at the start of `text`: 3 or 0.
+size_t ByteOrderMarkLength(const char* text, size_t length);
 
-// The loaded rows that `live` no longer holds; `live` is what removals left of
-// `loaded`, so it is matched into it in order.
+// The loaded rows that `live` no longer holds, found by matching `live` into
+// `loaded` in order (of equal neighbours, the later one counts as removed):
+// for callers that kept no record of which rows they removed.
 std::vector<bool> DeletedRows(const RowHashes& loaded, const RowHashes& live);
 
 // Which rows of `current` stay once the rows of `loaded` marked `deleted` are
-// taken out. The two are aligned (longest common subsequence, then equal rows
-// that moved), so duplicates and shifted rows find their own line, and a
-// deleted row that is no longer in `current` removes nothing.
+// taken out. A deleted row takes out the current row that stands for its line
+// where the texts tell which that is: a text found once in both is its line
+// where it keeps its place among the other such rows (the longest run of them
+// that stand in the same order in both), the copies of a text found as often in
+// both are its lines in order, and where the counts differ the copies are
+// aligned between those fixed rows, never taking out more copies than can be
+// this run's. Elsewhere the deletion removes nothing. Linear time.
 std::vector<bool> RowsToKeep(const RowHashes& loaded, const std::vector<bool>& deleted,
                              const RowHashes& current);

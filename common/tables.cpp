@@ -28,6 +28,7 @@ void BuildKeywordTable(KeywordTable& table, const std::string& path) {
 
 void RemoveRow(EntryTable& table, int32_t row) {
   if (row < 0 || row >= table.liveCount) return;
+  RecordRemoval(table.source, row);
   const int32_t last = table.liveCount - 1;
   table.lines[row].clear();
   table.names[row].clear();
@@ -46,6 +47,7 @@ void RemoveRow(EntryTable& table, int32_t row) {
 
 void RemoveRow(KeywordTable& table, int32_t row) {
   if (row < 0 || row >= table.liveCount) return;
+  RecordRemoval(table.source, row);
   const int32_t last = table.liveCount - 1;
   table.keywords[row].clear();
   table.keywordMatch[row] = 0;

@@ -30,6 +30,7 @@ void BuildEntryTable(EntryTable& table, const std::string& path);
 void BuildKeywordTable(KeywordTable& table, const std::string& path);
 
 // Removes live row `row` (0 <= row < liveCount); later rows move up with their flags.
+// The table's source records which loaded row it was, for the write-back.
 // An index outside the live rows is ignored.
 void RemoveRow(EntryTable& table, int32_t row);
 void RemoveRow(KeywordTable& table, int32_t row);

@@ -1,8 +1,13 @@
-// The write-back's line diff against its model: the loaded rows are all
-// different, a run deletes some of them, and meanwhile other programs delete,
-// insert and move rows; what stays must be the current rows less exactly the
-// deleted rows that are still there, in their current order. A second pass
-// with duplicate rows checks only what holds for any alignment.
+// The write-back's line diff against a model that knows every line's identity:
+// the loaded lines (some of them copies of one text) get ids, a run deletes
+// some of them, and meanwhile other programs delete, add and move lines. The
+// identity result is the file less exactly the lines the run deleted. Checked:
+// - always, only copies of deleted texts go, no more of each than were deleted;
+// - where others added no copy of a text the run deleted and neither deleted
+//   nor moved a copy of a repeated text, every line that goes is one the run
+//   deleted (a deletion may be undone, no other line lost);
+// - where others moved nothing, deleted only lines of a text found once and
+//   added only new texts, the result is the identity result.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -29,106 +34,125 @@ class Bytes {
   size_t at_ = 0;
 };
 
-uint64_t HashOf(int id) { return RowHash("row-" + std::to_string(id)); }
+struct Line {
+  int id;
+  std::string text;
+};
 
-// Ids of the current file: the loaded ids with others' edits applied.
-std::vector<int> EditedByOthers(std::vector<int> rows, Bytes& bytes, int& nextId) {
-  const int edits = bytes.Next() % 16;
-  for (int e = 0; e < edits && !bytes.empty(); ++e) {
-    const uint8_t op = bytes.Next() % 3;
-    const size_t at = rows.empty() ? 0 : bytes.Next() % (rows.size() + (op == 1 ? 1 : 0));
-    if (op == 0 && !rows.empty()) {
-      rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(at));
-    } else if (op == 1) {
-      rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(at, rows.size())), nextId++);
-    } else if (!rows.empty()) {
-      const int moved = rows[at];
-      rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(at));
-      rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(bytes.Next() % (rows.size() + 1)), moved);
-    }
-  }
-  return rows;
+// What the other programs did, in the terms of the checks above.
+struct Edits {
+  bool moved = false;
+  bool deletedARepeatedText = false;
+  bool copiedAText = false;
+  std::set<std::string> copiedTexts;
+};
+
+size_t CopiesOf(const std::vector<Line>& lines, const std::string& text) {
+  return static_cast<size_t>(
+      std::count_if(lines.begin(), lines.end(), [&](const Line& l) { return l.text == text; }));
 }
 
-void CheckDistinctRows(Bytes& bytes) {
-  const int loadedCount = bytes.Next() % 40;
-  std::vector<int> loaded;
-  for (int i = 0; i < loadedCount; ++i) loaded.push_back(i);
-  std::vector<bool> deleted(loaded.size(), false);
-  std::vector<uint64_t> live;
-  std::set<int> deletedIds;
-  for (int i = 0; i < loadedCount; ++i) {
-    deleted[i] = (bytes.Next() & 3) == 0;
-    if (deleted[i]) {
-      deletedIds.insert(i);
-    } else {
-      live.push_back(HashOf(i));
-    }
-  }
+std::vector<Line> EditedByOthers(const std::vector<Line>& loaded, Bytes& bytes, Edits& edits) {
+  std::vector<Line> lines = loaded;
   int nextId = 1000;
-  const std::vector<int> current = EditedByOthers(loaded, bytes, nextId);
+  const int count = bytes.Next() % 16;
+  for (int e = 0; e < count && !bytes.empty(); ++e) {
+    const uint8_t op = bytes.Next() % 3;
+    if (op == 1) {
+      const size_t at = bytes.Next() % (lines.size() + 1);
+      const uint8_t kind = bytes.Next();
+      Line added{nextId++, ""};
+      if (kind % 2 == 0 || loaded.empty()) {
+        added.text = "new-" + std::to_string(added.id);
+      } else {
+        added.text = loaded[(kind / 2) % loaded.size()].text;
+        edits.copiedAText = true;
+        edits.copiedTexts.insert(added.text);
+      }
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), added);
+      continue;
+    }
+    if (lines.empty()) continue;
+    const size_t at = bytes.Next() % lines.size();
+    const Line line = lines[at];
+    const bool repeated = CopiesOf(loaded, line.text) > 1;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+    if (op == 0) {
+      if (repeated) edits.deletedARepeatedText = true;
+    } else {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(bytes.Next() % (lines.size() + 1)), line);
+      edits.moved = true;
+      if (repeated) edits.deletedARepeatedText = true;  // a repeated text out of its order
+    }
+  }
+  return lines;
+}
 
-  RowHashes loadedHashes;
-  for (const int id : loaded) loadedHashes.push_back(HashOf(id));
-  RowHashes currentHashes;
-  for (const int id : current) currentHashes.push_back(HashOf(id));
-  Check(DeletedRows(loadedHashes, live) == deleted, "DeletedRows does not find the removed rows");
-  const std::vector<bool> keep = RowsToKeep(loadedHashes, deleted, currentHashes);
+RowHashes HashesOf(const std::vector<Line>& lines) {
+  RowHashes hashes;
+  for (const Line& line : lines) hashes.push_back(RowHash(line.text));
+  return hashes;
+}
+
+void CheckAgainstIdentities(Bytes& bytes) {
+  const int loadedCount = bytes.Next() % 40;
+  std::vector<Line> loaded;
+  std::vector<bool> deleted;
+  std::set<int> deletedIds;
+  std::multiset<std::string> deletedTexts;
+  for (int i = 0; i < loadedCount; ++i) {
+    const uint8_t b = bytes.Next();
+    // Four texts shared by many lines, the rest found once.
+    loaded.push_back({i, b % 8 < 4 ? "copy-" + std::to_string(b % 4) : "row-" + std::to_string(i)});
+    deleted.push_back((b & 0x30) == 0);
+    if (deleted.back()) {
+      deletedIds.insert(i);
+      deletedTexts.insert(loaded.back().text);
+    }
+  }
+  Edits edits;
+  const std::vector<Line> current = EditedByOthers(loaded, bytes, edits);
+  const std::vector<bool> keep = RowsToKeep(HashesOf(loaded), deleted, HashesOf(current));
   Check(keep.size() == current.size(), "a flag for every current row");
-  for (size_t i = 0; i < current.size(); ++i) {
-    Check(keep[i] == (deletedIds.count(current[i]) == 0), "not exactly the deleted rows taken out");
+
+  std::multiset<std::string> removable = deletedTexts;
+  bool copiedADeletedText = false;
+  for (const std::string& text : edits.copiedTexts) {
+    if (deletedTexts.count(text) > 0) copiedADeletedText = true;
+  }
+  const bool noneLost = !copiedADeletedText && !edits.deletedARepeatedText;
+  const bool textsTell = !edits.moved && !edits.deletedARepeatedText && !edits.copiedAText;
+  for (size_t j = 0; j < current.size(); ++j) {
+    const bool deletedByThisRun = deletedIds.count(current[j].id) > 0;
+    if (textsTell) Check(keep[j] == !deletedByThisRun, "not the identity result where the texts tell it");
+    if (keep[j]) continue;
+    const auto it = removable.find(current[j].text);
+    Check(it != removable.end(), "a row went that was never deleted (or went twice)");
+    removable.erase(it);
+    if (noneLost) Check(deletedByThisRun, "a line went that this run did not delete");
   }
 }
 
-// With repeated rows the alignment may pick either copy; yet no more rows go
-// than were deleted, only rows equal to a deleted one go, and an unchanged file
-// loses exactly the deleted rows.
-void CheckRepeatedRows(Bytes& bytes) {
-  const int loadedCount = bytes.Next() % 24;
+// The fallback for callers that kept no record: with all rows different, the
+// loaded rows that the live ones no longer hold are exactly the removed ones.
+void CheckDeletedRowsOfDistinctRows(Bytes& bytes) {
+  const int loadedCount = bytes.Next() % 40;
   RowHashes loaded;
-  std::vector<bool> deleted;
   RowHashes live;
+  std::vector<bool> deleted;
   for (int i = 0; i < loadedCount; ++i) {
-    loaded.push_back(HashOf(bytes.Next() % 4));
+    loaded.push_back(RowHash("row-" + std::to_string(i)));
     deleted.push_back((bytes.Next() & 3) == 0);
     if (!deleted.back()) live.push_back(loaded.back());
   }
-  const std::vector<bool> found = DeletedRows(loaded, live);
-  Check(std::count(found.begin(), found.end(), true) ==
-            std::count(deleted.begin(), deleted.end(), true),
-        "as many rows found deleted as were");
-  const std::vector<bool> keepSame = RowsToKeep(loaded, found, loaded);
-  RowHashes keptSame;
-  for (size_t i = 0; i < loaded.size(); ++i) {
-    if (keepSame[i]) keptSame.push_back(loaded[i]);
-  }
-  Check(keptSame == live, "an unchanged file does not come back as the table");
-
-  std::vector<int> ids;
-  for (int i = 0; i < loadedCount; ++i) ids.push_back(i);
-  int nextId = 1000;
-  RowHashes current;
-  for (const int id : EditedByOthers(ids, bytes, nextId)) {
-    current.push_back(id < loadedCount ? loaded[static_cast<size_t>(id)] : HashOf(id));
-  }
-  const std::vector<bool> keep = RowsToKeep(loaded, found, current);
-  std::multiset<uint64_t> removable;
-  for (size_t i = 0; i < loaded.size(); ++i) {
-    if (found[i]) removable.insert(loaded[i]);
-  }
-  for (size_t i = 0; i < current.size(); ++i) {
-    if (keep[i]) continue;
-    const auto it = removable.find(current[i]);
-    Check(it != removable.end(), "a row went that was never deleted (or went twice)");
-    removable.erase(it);
-  }
+  Check(DeletedRows(loaded, live) == deleted, "DeletedRows does not find the removed rows");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes bytes(data, size);
-  CheckDistinctRows(bytes);
-  CheckRepeatedRows(bytes);
+  CheckAgainstIdentities(bytes);
+  CheckDeletedRowsOfDistinctRows(bytes);
   return 0;
 }

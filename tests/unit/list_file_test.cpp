@@ -183,8 +183,13 @@ const MergeCase kMergeCases[] = {
      true, "a\r\nc\r\nnew\r\n"},
     {"truncated and rewritten", "a\r\nb\r\nc\r\n", "x\r\nb\r\n", {"a", "c"}, true, "x\r\n"},
     {"emptied meanwhile", "a\r\nb\r\n", "", {"a"}, true, ""},
-    {"rows reordered", "a\r\nb\r\nc\r\n", "c\r\nb\r\na\r\n", {"b", "c"}, true, "c\r\nb\r\n"},
-    {"row moved to the end", "a\r\nb\r\nc\r\n", "b\r\nc\r\na\r\n", {"b", "c"}, true, "b\r\nc\r\n"},
+    // The deleted row out of its place among the rest may be a new line of its
+    // text (deleted elsewhere, then added again): the deletion is undone.
+    {"rows reversed", "a\r\nb\r\nc\r\n", "c\r\nb\r\na\r\n", {"b", "c"}, true, "c\r\nb\r\na\r\n"},
+    {"the deleted row now at the end", "a\r\nb\r\nc\r\n", "b\r\nc\r\na\r\n", {"b", "c"}, true,
+     "b\r\nc\r\na\r\n"},
+    {"another row moved", "a\r\nb\r\nc\r\nd\r\n", "b\r\nc\r\nd\r\na\r\n",
+     {"a", "b", "d"}, true, "b\r\nd\r\na\r\n"},
     {"duplicates, the second deleted", "d\r\nx\r\nd\r\ny\r\n", "d\r\nx\r\nd\r\ny\r\n",
      {"d", "x", "y"}, true, "d\r\nx\r\ny\r\n"},
     {"duplicates, the first deleted after a shift", "d\r\nx\r\nd\r\n", "new\r\nd\r\nx\r\nd\r\n",
@@ -291,28 +296,80 @@ TEST_F(ListFileTest, ManyRowsRoundTripBeyondOneWriteChunk) {
   EXPECT_EQ(LoadListFile(list(), &source), rows);
 }
 
-// Too large a middle for the exact table: the greedy alignment and the search
-// for moved rows must still take out exactly the deleted rows.
-TEST(RowsToKeep, LargeReorderedFileLosesExactlyTheDeletedRows) {
+RowHashes HashesOf(const Rows& rows) {
+  RowHashes hashes;
+  for (const std::string& row : rows) hashes.push_back(RowHash(row));
+  return hashes;
+}
+
+Rows KeptRows(const Rows& loaded, const std::vector<bool>& deleted, const Rows& current) {
+  const std::vector<bool> keep = RowsToKeep(HashesOf(loaded), deleted, HashesOf(current));
+  Rows kept;
+  for (size_t j = 0; j < current.size(); ++j) {
+    if (keep[j]) kept.push_back(current[j]);
+  }
+  return kept;
+}
+
+Rows Numbered(const std::string& prefix, size_t count) {
+  Rows rows;
+  for (size_t i = 0; i < count; ++i) rows.push_back(prefix + std::to_string(i));
+  return rows;
+}
+
+// Loaded "b a a", the first "a" deleted, the file now "a z b a": the copies of
+// "a" are the loaded ones in order. Among 2,049 rows, which no longer fit an
+// exact table of the whole middle.
+TEST(RowsToKeep, CopiesOfARepeatedRowGoInOrderInALargeMiddle) {
+  const Rows padding = Numbered("C:\\pad\\", 2045);
+  Rows loaded = {"s", "b", "a", "a"};
+  loaded.insert(loaded.end(), padding.begin(), padding.end());
+  Rows current = {"t", "a", "z", "b", "a"};
+  current.insert(current.end(), padding.begin(), padding.end());
+  current.push_back("w");
+  std::vector<bool> deleted(loaded.size(), false);
+  deleted[2] = true;
+  Rows expected = {"t", "z", "b", "a"};
+  expected.insert(expected.end(), padding.begin(), padding.end());
+  expected.push_back("w");
+  EXPECT_EQ(KeptRows(loaded, deleted, current), expected);
+}
+
+// A block of rows moved from the front to the end of a large list: the deleted
+// rows among those that kept their order go; a deleted row of the moved block
+// may be a new line of its text, and stays. Nothing else goes.
+TEST(RowsToKeep, LargeReorderedFileLosesTheDeletedRowsThatKeptTheirPlace) {
   constexpr size_t kRows = 4000;
-  RowHashes loaded;
-  for (size_t i = 0; i < kRows; ++i) loaded.push_back(RowHash("row " + std::to_string(i)));
+  constexpr size_t kMoved = 100;
+  const Rows loaded = Numbered("row ", kRows);
   std::vector<bool> deleted(kRows, false);
   for (size_t i = 7; i < kRows; i += 397) deleted[i] = true;
-  // Every row moved: the odd rows first, then the even ones, then a new row.
-  RowHashes current;
-  for (size_t i = 1; i < kRows; i += 2) current.push_back(loaded[i]);
-  for (size_t i = 0; i < kRows; i += 2) current.push_back(loaded[i]);
-  current.push_back(RowHash("appended"));
-  const std::vector<bool> keep = RowsToKeep(loaded, deleted, current);
-  size_t removed = 0;
-  for (size_t j = 0; j < current.size(); ++j) {
-    const auto at = std::find(loaded.begin(), loaded.end(), current[j]);
-    const bool wasDeleted = at != loaded.end() && deleted[static_cast<size_t>(at - loaded.begin())];
-    EXPECT_EQ(keep[j], !wasDeleted) << "current row " << j;
-    if (!keep[j]) ++removed;
+  Rows current(loaded.begin() + kMoved, loaded.end());
+  current.insert(current.end(), loaded.begin(), loaded.begin() + kMoved);
+  current.push_back("appended");
+  Rows expected;
+  for (size_t i = kMoved; i < kRows; ++i) {
+    if (!deleted[i]) expected.push_back(loaded[i]);
   }
-  EXPECT_EQ(removed, static_cast<size_t>(std::count(deleted.begin(), deleted.end(), true)));
+  expected.insert(expected.end(), loaded.begin(), loaded.begin() + kMoved);
+  expected.push_back("appended");
+  EXPECT_EQ(KeptRows(loaded, deleted, current), expected);
+
+  // Every row moved, the odd rows first: whichever run is kept, only deleted rows go.
+  Rows shuffled;
+  for (size_t i = 1; i < kRows; i += 2) shuffled.push_back(loaded[i]);
+  for (size_t i = 0; i < kRows; i += 2) shuffled.push_back(loaded[i]);
+  const Rows kept = KeptRows(loaded, deleted, shuffled);
+  size_t deletedCount = 0;
+  for (size_t i = 0; i < kRows; ++i) {
+    if (deleted[i]) {
+      ++deletedCount;
+    } else {
+      EXPECT_NE(std::find(kept.begin(), kept.end(), loaded[i]), kept.end()) << loaded[i];
+    }
+  }
+  EXPECT_GE(kept.size(), kRows - deletedCount);
+  EXPECT_LT(kept.size(), kRows) << "the deleted rows of the longest run go";
 }
 
 // One lock per list whatever the case of its name; a trail byte that has the

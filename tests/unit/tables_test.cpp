@@ -125,6 +125,64 @@ TEST_F(TablesTest, RemovalOnAnEmptyTableIsIgnored) {
   EXPECT_EQ(keywords.liveCount, 0);
 }
 
+// The list as loaded, the live rows removed one after another, the file as
+// another program left it, and what the write-back must make of it.
+struct IdentityCase {
+  const char* name;
+  std::string loaded;
+  std::vector<int32_t> removals;
+  std::string nowInFile;
+  std::string expected;
+};
+
+// Each removal is known by its loaded row, so that of equal rows the one the
+// user deleted goes, wherever the file's other lines went meanwhile.
+TEST_F(TablesTest, WriteBackTakesOutTheLoadedRowEachRemovalHit) {
+  const IdentityCase cases[] = {
+      {"equal neighbours, the first deleted, a row put between", "a\r\na\r\n", {0},
+       "a\r\nz\r\na\r\n", "z\r\na\r\n"},
+      {"equal neighbours, the second deleted, a row put between", "a\r\na\r\n", {1},
+       "a\r\nz\r\na\r\n", "a\r\nz\r\n"},
+      {"the first of two copies deleted, others moved a row and added one",
+       "a\r\nc\r\na\r\nd\r\n", {0}, "c\r\na\r\nz\r\na\r\n", "c\r\nz\r\na\r\n"},
+      {"a removal after another counts the live rows", "a\r\nb\r\na\r\nb\r\na\r\n", {1, 1},
+       "a\r\nb\r\nx\r\na\r\nb\r\na\r\n", "a\r\nx\r\nb\r\na\r\n"},
+      {"a deleted row appended again meanwhile: the old copy goes", "p\r\nx\r\ny\r\n", {0},
+       "q\r\np\r\nx\r\ny\r\np\r\n", "q\r\nx\r\ny\r\np\r\n"},
+      {"one of two copies gone meanwhile may have been this one: nothing goes", "x\r\na\r\na\r\n",
+       {1}, "x\r\na\r\n", "x\r\na\r\n"},
+      {"a byte order mark put in front of the deleted first row", "a\r\nb\r\n", {0},
+       "\xEF\xBB\xBF" "a\r\nb\r\n", "\xEF\xBB\xBF" "b\r\n"},
+      {"a byte order mark put in front of a kept first row", "a\r\nb\r\n", {1},
+       "\xEF\xBB\xBF" "a\r\nb\r\nc", "\xEF\xBB\xBF" "a\r\nc\r\n"},
+      {"the byte order mark of the loaded list dropped by an editor", "\xEF\xBB\xBF" "a\r\nb\r\n",
+       {0}, "a\r\nb\r\n", "b\r\n"},
+      {"only a byte order mark left", "a\r\n", {0}, "\xEF\xBB\xBF" "a\r\n", "\xEF\xBB\xBF"},
+  };
+  for (const IdentityCase& c : cases) {
+    KeywordTable table = KeywordsOf(c.loaded);
+    for (const int32_t row : c.removals) RemoveRow(table, row);
+    ASSERT_TRUE(WriteBytes(PathOf("keywords.txt"), c.nowInFile));
+    EXPECT_TRUE(SaveListFile(PathOf("keywords.txt"), table.keywords, table.liveCount, &table.source))
+        << c.name;
+    EXPECT_EQ(ReadBytes(PathOf("keywords.txt")), c.expected) << c.name;
+  }
+}
+
+// The list is "A X Y"; two pickers delete "A"; the second closes; "A" is
+// bookmarked anew; the first closes: the new "A" is no line it loaded.
+TEST_F(TablesTest, ALineBookmarkedAnewAfterAnotherPickerDeletedItStays) {
+  EntryTable first = EntriesOf("A\r\nX\r\nY\r\n");
+  EntryTable second;
+  BuildEntryTable(second, PathOf("bookmarks.txt"));
+  RemoveRow(first, 0);
+  RemoveRow(second, 0);
+  ASSERT_TRUE(SaveListFile(PathOf("bookmarks.txt"), second.lines, second.liveCount, &second.source));
+  ASSERT_TRUE(AppendListLine(PathOf("bookmarks.txt"), "A"));
+  EXPECT_TRUE(SaveListFile(PathOf("bookmarks.txt"), first.lines, first.liveCount, &first.source));
+  EXPECT_EQ(ReadBytes(PathOf("bookmarks.txt")), "X\r\nY\r\nA\r\n");
+}
+
 class WriteBackTest : public TablesTest {
  protected:
   void SetUp() override {
