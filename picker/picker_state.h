@@ -47,6 +47,7 @@ struct FolderTable {
   int32_t folderCount = 0;
 };
 
+inline HINSTANCE programInstance = nullptr;
 inline HWND hostWindow = nullptr;
 inline RECT hostRect{};
 inline int32_t hostCentreX = 0;
