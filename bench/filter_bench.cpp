@@ -17,6 +17,7 @@
 #include "common/dbcs.h"
 #include "common/settings.h"
 #include "matching/incremental_filter.h"
+#include "matching/matching_session.h"
 #include "matching/pattern_library.h"
 #include "matching/vector_filter_list.h"
 
@@ -353,7 +354,7 @@ int main(int argc, char** argv) {
     }
   }
   PrintAims(results);
-  UnloadPatternLibrary();
+  UnloadMatching();
   fs::current_path(previous);
   std::error_code ignored;
   fs::remove_all(folder, ignored);

@@ -11,6 +11,7 @@
 #include "common/setting_keys.h"
 #include "common/settings.h"
 #include "matching/library_probe.h"
+#include "matching/matching_session.h"
 #include "matching/pattern_library.h"
 #include "platform/platform.h"
 
@@ -199,7 +200,7 @@ bool ReportMigemo(Report& report, const ProbedLibrary& regex, bool regexWorks) {
 // The picker's own binding, so that this report cannot drift from what the picker does.
 void ReportPickerBinding(Report& report, bool stepsPassed) {
   const bool bound = LoadPatternLibrary();
-  UnloadPatternLibrary();
+  UnloadMatching();
   if (bound) {
     report.Line(Verdict::Ok, "libraries", "the picker's binding succeeds");
   } else if (stepsPassed) {

@@ -73,7 +73,8 @@ bool IsRowVisible(const IncrementalFilter& filter, int32_t row);
 void RemoveFilterRow(IncrementalFilter& filter, int32_t row);
 // Drops what the filter kept from its last pass: for a table filled anew.
 void ForgetFilterTokens(IncrementalFilter& filter);
-// The same for all four filters; the patterns go before the library that made them.
+// The same for all four filters: for new tables, and before the library that
+// made the patterns is unbound (UnloadMatching).
 void ForgetAllFilterTokens();
 
 // The two halves of an active pass, apart for the benchmark: MatchFilterTokens

@@ -5,7 +5,6 @@
 #include "common/dbcs.h"
 #include "common/setting_keys.h"
 #include "common/settings.h"
-#include "matching/incremental_filter.h"
 #include "platform/platform.h"
 
 PatternLibrary patternLibrary;
@@ -142,8 +141,6 @@ bool StartPatternLibrary() {
 bool WaitForDictionary() { return dictionaryLoader.Wait(); }
 
 void UnloadPatternLibrary() {
-  // The filters keep patterns from pass to pass; they go before the library that made them.
-  ForgetAllFilterTokens();
   dictionaryLoader.Forget();
   PatternLibrary& lib = patternLibrary;
   if (lib.regexLibrary != nullptr) platform::FreeLibraryFile(lib.regexLibrary);

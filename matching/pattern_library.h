@@ -59,6 +59,8 @@ extern void (*dictionaryDoneCallback)();
 // unread, also from inside BuildPattern.
 extern void (*dictionaryFailedCallback)();
 // Releases whatever a load bound, also after a failed load, and clears the binding.
+// Every pattern built from it must have been released before (UnloadMatching
+// releases those the filters keep, then calls this).
 void UnloadPatternLibrary();
 // `token` is NUL-terminated and `length` bytes long (at least 1).
 TokenPattern BuildPattern(const char* token, int32_t length);

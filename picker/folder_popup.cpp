@@ -162,7 +162,6 @@ LRESULT OnCreate(HWND popup, const CREATESTRUCTA& create) {
   CreatePopupControls(parts, popup, create.hInstance);
   ConnectFolderFilter();
   ReplacePopupProcs(parts, FolderListProc, FolderEditProc);
-  mainList.Select(0);
   return 0;
 }
 

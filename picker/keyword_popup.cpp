@@ -17,6 +17,7 @@ namespace {
 
 PopupParts parts{&keywordPopup, &keywordEdit, &keywordListBox, &keywordList, &KeywordFilter,
                  true};
+bool keywordsLoaded = false;
 
 void ConnectKeywordFilter() {
   KeywordFilter.rows = &keywordTable.keywords;
@@ -122,11 +123,10 @@ LRESULT CALLBACK KeywordEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
 LRESULT OnCreate(HWND popup, const CREATESTRUCTA& create) {
   keywordPopup = popup;
   CreatePopupControls(parts, popup, create.hInstance);
-  BuildKeywordTable(keywordTable, ReadSetting(keys::kKeywordPath));
+  LoadKeywordTableOnce();
   ConnectKeywordFilter();
   FillWithEveryKeyword();
   ReplacePopupProcs(parts, KeywordListProc, KeywordEditProc);
-  mainList.Select(0);
   return 0;
 }
 
@@ -144,6 +144,12 @@ bool RegisterKeywordPopupClass(HINSTANCE instance) {
 HWND CreateKeywordPopup(HINSTANCE instance) {
   return CreatePickerPopup(instance, kKeywordPopupClass, mainWindow,
                            PopupPlacement(settings, HostCentre{hostCentreX, hostCentreY}));
+}
+
+void LoadKeywordTableOnce() {
+  if (keywordsLoaded) return;
+  keywordsLoaded = true;
+  BuildKeywordTable(keywordTable, ReadSetting(keys::kKeywordPath));
 }
 
 void OpenKeywordPopup() {

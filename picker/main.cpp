@@ -5,12 +5,11 @@
 #include "common/settings.h"
 #include "matching/incremental_filter.h"
 #include "matching/pattern_library.h"
-#include "picker/folder_popup.h"
 #include "picker/geometry.h"
 #include "picker/host_window.h"
-#include "picker/keyword_popup.h"
 #include "picker/main_window.h"
 #include "picker/picker_state.h"
+#include "picker/popups.h"
 #include "picker/suite_window.h"
 
 namespace {
@@ -32,21 +31,24 @@ bool ReadStartState() {
   return true;
 }
 
-// The main window, shown, then the two popups, hidden; the popups come after the
-// main list was filled, so their creation can select its first row.
-bool CreateWindows(HINSTANCE instance) {
+// The main window, shown and painted with its list filled; the two popups follow
+// at the first idle moment, from the message it posts itself.
+bool CreateMainWindowSeen(HINSTANCE instance) {
+  programInstance = instance;
   if (!RegisterMainWindowClass(instance) || CreateMainWindow(instance) == nullptr) return false;
   ShowWindow(mainWindow, SW_SHOW);
-  if (!RegisterKeywordPopupClass(instance) || CreateKeywordPopup(instance) == nullptr) {
-    return false;
-  }
-  return RegisterFolderPopupClass(instance) && CreateFolderPopup(instance) != nullptr;
+  // Painted here: a posted message would otherwise be taken before the first paint.
+  UpdateWindow(mainWindow);
+  MakePopupsWhenIdle();
+  return true;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!ReadStartState()) return kExitNoHostWindow;
-  if (!CreateWindows(instance)) return kExitStartupFailed;
-  return RunMessageLoop();
+  if (!CreateMainWindowSeen(instance)) return kExitStartupFailed;
+  const int status = RunMessageLoop();
+  // A later close of the main window posts quit code 0 over the failure's.
+  return PopupsFailed() ? kExitStartupFailed : status;
 }

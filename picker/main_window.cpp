@@ -3,10 +3,13 @@
 #include "common/setting_keys.h"
 #include "common/tables.h"
 #include "matching/incremental_filter.h"
+#include "matching/matching_session.h"
 #include "matching/pattern_library.h"
 #include "picker/geometry.h"
+#include "picker/keyword_popup.h"
 #include "picker/main_list.h"
 #include "picker/picker_state.h"
+#include "picker/popups.h"
 #include "picker/search_boxes.h"
 #include "picker/window_parts.h"
 
@@ -16,6 +19,8 @@ namespace {
 constexpr int32_t kEditSelectPath = 1;
 // Posted by the Migemo dictionary's thread when it is done, read or not.
 constexpr UINT kDictionaryDoneMessage = WM_APP + 1;
+// Posted by the start-up once the main window has been painted.
+constexpr UINT kMakePopupsMessage = WM_APP + 2;
 
 HFONT mainFont = nullptr;
 
@@ -53,6 +58,8 @@ void StartInEditSelectMode() {
   const bool pathMode = ReadSetting(keys::kEditSelect) == kEditSelectPath;
   SetFocus(pathMode ? pathEdit : nameEdit);
   FillMainList(pathMode);
+  // Seen with its first bookmark selected; the popups, made later, leave the selection alone.
+  mainList.Select(0);
 }
 
 // Runs on the dictionary's thread: PostMessageA is the one call that may cross.
@@ -93,9 +100,12 @@ LRESULT OnCreate(HWND window, const CREATESTRUCTA& create) {
 void OnDestroy() {
   WaitForDictionary();
   if (entriesLoaded) {
+    // A close before the popups were made loads the keyword list now, so that it
+    // is written back as it would have been.
+    LoadKeywordTableOnce();
     WriteBackLists(entryTable, keywordTable);
     ReleaseTables(entryTable, keywordTable);
-    UnloadPatternLibrary();
+    UnloadMatching();
     entriesLoaded = false;
   }
   PostQuitMessage(0);
@@ -135,6 +145,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case kDictionaryDoneMessage:
       WaitForDictionary();
       return 0;
+    case kMakePopupsMessage:
+      EnsurePopups();
+      return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
@@ -151,3 +164,5 @@ HWND CreateMainWindow(HINSTANCE instance) {
   return CreateWindowExA(0, kMainWindowClass, nullptr, WS_POPUP | WS_BORDER, where.x, where.y,
                          where.width, where.height, nullptr, nullptr, instance, nullptr);
 }
+
+void MakePopupsWhenIdle() { PostMessageA(mainWindow, kMakePopupsMessage, 0, 0); }

@@ -8,3 +8,5 @@ constexpr const char* kMainWindowClass = "ZelvoBookmark";
 bool RegisterMainWindowClass(HINSTANCE instance);
 // Creates the window; its creation binds the libraries and loads the bookmarks.
 HWND CreateMainWindow(HINSTANCE instance);
+// Posts the main window the message on which it makes the popups (EnsurePopups).
+void MakePopupsWhenIdle();

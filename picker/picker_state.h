@@ -50,6 +50,7 @@ struct FolderTable {
   std::vector<std::wstring> wideNames;
 };
 
+inline HINSTANCE programInstance = nullptr;
 inline HWND hostWindow = nullptr;
 inline RECT hostRect{};
 inline int32_t hostCentreX = 0;

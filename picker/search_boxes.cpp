@@ -10,6 +10,7 @@
 #include "picker/folder_popup.h"
 #include "picker/keyword_popup.h"
 #include "picker/picker_state.h"
+#include "picker/popups.h"
 #include "picker/subclass.h"
 
 namespace {
@@ -75,6 +76,7 @@ LRESULT OnKeyDown(HWND box, WPARAM key, LPARAM keyData) {
 
 // The box's text changed: a final ">" or "<" opens a popup, any other text filters.
 // Popups change this text themselves; each change runs these steps again, nested.
+// A trigger typed before the popups were made waits here while they are made.
 void OnTextChanged(HWND box) {
   IncrementalFilter& filter = FilterOf(box);
   const std::string text = ReadBoxText(box);
@@ -82,11 +84,13 @@ void OnTextChanged(HWND box) {
   const int32_t length = filter.textLength;
   const int32_t target = IsPathEdit(box) ? kTargetPathEdit : kTargetNameEdit;
   if (length > 0 && IsCharAt(text.c_str(), length - 1, kKeywordTrigger)) {
+    if (!EnsurePopups()) return;
     OpenKeywordPopup();
     insertTarget = target;
     return;
   }
   if (length > 0 && IsCharAt(text.c_str(), length - 1, kFolderTrigger)) {
+    if (!EnsurePopups()) return;
     OpenFolderPopup(box, length);
     insertTarget = target;
     return;

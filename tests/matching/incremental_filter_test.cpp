@@ -7,6 +7,7 @@
 
 #include "common/dbcs.h"
 #include "matching/incremental_filter.h"
+#include "matching/matching_session.h"
 #include "matching/pattern_library.h"
 #include "matching/vector_filter_list.h"
 #include "platform/platform.h"
@@ -434,6 +435,31 @@ TEST_F(FilterCallTest, NoRowsMeansNoMatchAndAnEmptyHandleFreed) {
   EXPECT_EQ(delta.matches, 0);
   EXPECT_EQ(delta.frees, 1);
   EXPECT_EQ(delta.emptyFrees, 1);
+}
+
+// The end of matching frees what every filter kept while the library that
+// compiled it is still bound, and leaves nothing kept for a later binding.
+TEST_F(FilterCallTest, UnloadMatchingFreesEveryKeptTokenBeforeTheLibraryGoes) {
+  // A reference of the test's own, so that the counters outlive the binding.
+  void* const held = platform::LoadLibraryFile(FakeLibraryPath("zelvo_fake_regex"));
+  ASSERT_NE(held, nullptr);
+  Type(NameFilter, "o*t");
+  Type(PathFilter, "Docs");
+  Type(KeywordFilter, "ta");
+  const FakeRegexCounters before = *counters;
+
+  UnloadMatching();
+
+  EXPECT_EQ(Delta(before).frees, 4);
+  EXPECT_EQ(patternLibrary.regexLibrary, nullptr);
+  EXPECT_EQ(patternLibrary.BRegfree, nullptr);
+  for (const IncrementalFilter* filter : {&NameFilter, &PathFilter, &KeywordFilter, &FolderFilter}) {
+    EXPECT_TRUE(filter->keptTokens.empty());
+  }
+  const FakeRegexCounters after = *counters;
+  UnloadMatching();
+  EXPECT_EQ(Delta(after).frees, 0) << "a second end frees nothing twice";
+  platform::FreeLibraryFile(held);
 }
 
 TEST_F(FilterCallTest, InactiveAndSkippedPassesCallNothing) {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "common/settings.h"
-#include "matching/pattern_library.h"
+#include "matching/matching_session.h"
 
 std::string ProgramFolder() {
   char buffer[4096] = {};
@@ -63,7 +63,7 @@ void MatchingTest::SetUp() {
 }
 
 void MatchingTest::TearDown() {
-  UnloadPatternLibrary();
+  UnloadMatching();
   TempDirTest::TearDown();
   ComputeSettingsPath();
 }

@@ -114,13 +114,58 @@ void PickerTest::StartAndWaitForWindows(RECT hostRect, bool withHost) {
   ASSERT_NO_FATAL_FAILURE(StartPicker(withHost, hostRect));
   windows_.main = WaitForShownWindowOf(picker_, "ZelvoBookmark", kStartTimeoutMs);
   ASSERT_NE(windows_.main, nullptr) << "the picker showed no main window";
+  ASSERT_NO_FATAL_FAILURE(WaitForPopupsAndControls());
+}
+
+namespace {
+
+constexpr int kEarlyPostAttempts = 3;
+
+// The main window of `picker` once its last control, the list, exists; nullptr
+// when that does not happen in time. Polled without sleeping: the window between
+// the list's creation and the show is only the bookmark load and the fill.
+HWND MainWindowWithControls(const ChildProcess& picker) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < kStartTimeoutMs && picker.running()) {
+    const HWND main = FindWindowOf(picker.processId(), "ZelvoBookmark");
+    if (main != nullptr && GetDlgItem(main, kMainListId) != nullptr) return main;
+    Sleep(0);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void PickerTest::StartAndPostBeforeShown(const std::function<void()>& writeLists,
+                                         const std::function<void()>& postKeys) {
+  bool postedFirst = false;
+  for (int attempt = 0; attempt < kEarlyPostAttempts && !postedFirst; ++attempt) {
+    picker_.Kill();
+    writeLists();
+    ASSERT_NO_FATAL_FAILURE(StartPicker());
+    windows_ = PickerWindows{};
+    windows_.main = MainWindowWithControls(picker_);
+    ASSERT_NE(windows_.main, nullptr) << "the picker made no main window with its controls";
+    windows_.nameEdit = GetDlgItem(windows_.main, kNameEditId);
+    windows_.pathEdit = GetDlgItem(windows_.main, kPathEditId);
+    windows_.list = GetDlgItem(windows_.main, kMainListId);
+    postKeys();
+    // Not shown yet after the keys were posted: they were queued before the
+    // message on which the picker makes its popups, which it posts once shown.
+    postedFirst = !IsWindowVisible(windows_.main);
+  }
+  ASSERT_TRUE(postedFirst) << "the picker was shown before the keys could be posted, "
+                           << kEarlyPostAttempts << " times";
+}
+
+void PickerTest::WaitForPopupsAndControls() {
   // The popups come after the main window is shown; the folder popup is last.
   windows_.keywordPopup = WaitForWindowOf(picker_, "KeywordList", kStartTimeoutMs);
   windows_.folderPopup = WaitForWindowOf(picker_, "SubList", kStartTimeoutMs);
   ASSERT_NE(windows_.keywordPopup, nullptr);
   ASSERT_NE(windows_.folderPopup, nullptr);
-  // A sent message is taken only once the picker's thread reads its queue,
-  // that is once the folder popup's creation has ended and the loop runs.
+  // A sent message is taken only while the picker's thread reads its queue,
+  // so not before the folder popup's creation has ended.
   DWORD_PTR ignored = 0;
   ASSERT_NE(SendMessageTimeoutA(windows_.main, WM_NULL, 0, 0, SMTO_NORMAL, kStartTimeoutMs, &ignored), 0);
   windows_.nameEdit = GetDlgItem(windows_.main, kNameEditId);

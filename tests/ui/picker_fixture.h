@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,15 @@ class PickerTest : public testsupport::TempDirTest {
   // picker's three windows exist and its message loop answers.
   void StartPicker(bool withHost = true, RECT hostRect = kDefaultHostRect);
   void StartAndWaitForWindows(RECT hostRect = kDefaultHostRect, bool withHost = true);
+  // Writes the lists with `writeLists`, starts the picker and, as soon as its main
+  // window's controls exist and before that window is shown, calls `postKeys`
+  // (which posts to windows_.nameEdit, pathEdit or list): the picker then takes
+  // those keys before it makes its popups. Starts again, up to a few times, when
+  // the window was shown first. Fails unless the keys went first.
+  void StartAndPostBeforeShown(const std::function<void()>& writeLists,
+                               const std::function<void()>& postKeys);
+  // The rest of StartAndWaitForWindows: the popups, the loop, every control.
+  void WaitForPopupsAndControls();
 
   // The exit status once the picker has ended; fails the test when it runs on.
   std::optional<DWORD> WaitForPickerExit();

@@ -297,9 +297,9 @@ void PrintRow(const ResultRow& row) {
 
 void PrintTable(const std::vector<ResultRow>& table) {
   std::printf("\nMedians in milliseconds. start-up: process start until the main window is shown\n"
-              "with every row in its list (one unrecorded warm-up start first); its floor is a\n"
-              "trivial window program started the same way, in turns with the picker, until its\n"
-              "window is shown. Keystrokes: the last byte sent to the name box until its list is\n"
+              "and painted with every row in its list (one unrecorded warm-up start first); its\n"
+              "floor is a trivial window program started the same way, in turns with the picker,\n"
+              "until its window is shown and painted. Keystrokes: the last byte sent to the name box until its list is\n"
               "painted. paint: a repaint of the same list alone. floor: an in-process LISTBOX of\n"
               "the same size, font and rows, refilled with redrawing off and painted.\n\n");
   std::printf("%7s  %-34s %6s %10s %13s %8s %9s %8s %6s  %-15s %-6s %s\n", "size", "case", "rows",

@@ -27,6 +27,12 @@ std::optional<LRESULT> RowCountOf(HWND list) {
   return static_cast<LRESULT>(count);
 }
 
+// Shown and painted: the user sees a window only once its first paint is done,
+// and a window that paints after the loop starts is not seen when it is shown.
+bool SeenPainted(HWND window) {
+  return IsWindowVisible(window) && !GetUpdateRect(window, nullptr, FALSE);
+}
+
 }  // namespace
 
 WorkingDirectory::WorkingDirectory(const std::string& label) {
@@ -83,10 +89,10 @@ std::optional<double> PickerSession::Start(const WorkingDirectory& directory, in
   }
   while (stopwatch.ElapsedMs() < kStartTimeoutMs) {
     const HWND window = FindWindowOf(process_.processId(), kMainClass);
-    if (window != nullptr && IsWindowVisible(window)) {
+    if (window != nullptr && SeenPainted(window)) {
       const HWND list = GetDlgItem(window, kMainListId);
       const std::optional<LRESULT> count = list != nullptr ? RowCountOf(list) : std::nullopt;
-      if (count && *count == expectedRows) {
+      if (count && *count == expectedRows && SeenPainted(list)) {
         const double elapsed = stopwatch.ElapsedMs();
         mainWindow_ = window;
         list_ = list;
@@ -112,7 +118,8 @@ std::optional<double> TrivialWindowStart(const std::string& outFolder, const Wor
   std::optional<double> elapsed;
   while (!elapsed && stopwatch.ElapsedMs() < kStartTimeoutMs && process.running()) {
     const HWND window = FindWindowOf(process.processId(), kTrivialClass);
-    if (window != nullptr && IsWindowVisible(window)) {
+    const HWND list = window != nullptr ? GetWindow(window, GW_CHILD) : nullptr;
+    if (window != nullptr && SeenPainted(window) && list != nullptr && SeenPainted(list)) {
       elapsed = stopwatch.ElapsedMs();
       PostMessageA(window, WM_CLOSE, 0, 0);
       process.WaitForExit(kExitTimeoutMs);

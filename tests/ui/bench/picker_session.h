@@ -37,7 +37,8 @@ std::string SettingsText(const std::string& outFolder, const WorkingDirectory& d
                          const ListGeometry& geometry, bool migemoOn);
 
 // Milliseconds from the start of the trivial window program in `directory`
-// (started as PickerSession starts the picker) until its window is shown; the
+// (started as PickerSession starts the picker) until its window and its list are
+// shown and painted; the
 // program is closed again. Nothing when it does not come up.
 std::optional<double> TrivialWindowStart(const std::string& outFolder, const WorkingDirectory& directory);
 
@@ -49,8 +50,8 @@ class PickerSession {
   PickerSession& operator=(const PickerSession&) = delete;
 
   // Starts the picker in `directory` and returns the milliseconds from the
-  // process start until its main window is shown with `expectedRows` rows in
-  // its list; nothing when that does not happen (the reason goes to `failure`).
+  // process start until its main window is shown and painted with `expectedRows`
+  // rows in its list; nothing when that does not happen (the reason goes to `failure`).
   std::optional<double> Start(const WorkingDirectory& directory, int expectedRows,
                               std::string* failure);
   // Asks the picker to close as a user would, and kills it if it will not.
