@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,16 @@ LineArray LoadListFile(const std::string& path, ListSource* source = nullptr);
 // stays in its order, written with CR LF. A file that could not be loaded, or
 // that holds a NUL or a CR joining two rows (then or now), is left as it is.
 // Written through a temporary file beside the list where one can be made, else
-// in place, with the old bytes put back when that fails midway.
+// in place, with the old bytes kept in a journal in the user's temporary folder
+// until the rewrite is on the disk. A list that changed between the read and the
+// replace (a write-back stalled past the appenders' wait for the lock) is read
+// and merged again.
 bool SaveListFile(const std::string& path, const std::vector<std::string>& rows, int32_t count,
                   const ListSource* source = nullptr);
 
 // Adds `line` (cut at its first CR or LF) and CR LF at the end of the file.
 bool AppendListLine(const std::string& path, const std::string& line);
+
+// Tests only: run by the write-back between its read of the list and its replace,
+// while it does not hold the list open.
+void SetPauseBeforeReplaceForTests(std::function<void()> pause);
