@@ -25,9 +25,13 @@ constexpr int kWriteBackRounds = 5;
 constexpr char kJournalMagic[] = "ZelvoJournal 1\n";
 constexpr size_t kNumberBytes = 8;
 
-std::function<void()>& PauseBeforeReplace() {
-  static std::function<void()> pause;
+std::function<void(WriteBackPause)>& TestPause() {
+  static std::function<void(WriteBackPause)> pause;
   return pause;
+}
+
+void PauseForTests(WriteBackPause where) {
+  if (TestPause()) TestPause()(where);
 }
 
 // A row almost never holds a CR but the one before its LF, so the common row is
@@ -124,7 +128,7 @@ Outcome WriteThroughTemporary(const std::string& list, platform::File& held, pla
     if (held.IsOpen()) platform::CopyFileAttributes(list, temporary);
     // A file that is held open cannot be replaced on Windows.
     held.Close();
-    if (PauseBeforeReplace()) PauseBeforeReplace()();
+    PauseForTests(WriteBackPause::BeforeReplace);
     if (!platform::SameVersion(platform::StampOf(list), read)) {
       platform::RemoveFile(temporary);
       return Outcome::ListChanged;
@@ -154,13 +158,6 @@ uint64_t ChecksumOf(const char* data, size_t length) {
     hash = (hash ^ static_cast<unsigned char>(data[i])) * 0x100000001b3ull;
   }
   return hash;
-}
-
-// Named after the list's lock, in a folder the user may write even where the
-// list's own folder is closed to them; "" where there is none.
-std::string JournalName(const std::string& list) {
-  const std::string folder = platform::TemporaryFolder();
-  return folder.empty() ? folder : folder + platform::ListLockName(list) + ".journal";
 }
 
 // The list's name and its old bytes, then a checksum of both.
@@ -216,12 +213,13 @@ bool WriteWhole(platform::File& file, const std::string& bytes) {
 // programs to take the list's lock; stopped by a failure, it is undone at once.
 bool RewriteInPlace(const std::string& list, platform::File& held, const std::string& before,
                     const std::string& bytes) {
-  const std::string journal = JournalName(list);
+  const std::string journal = ListJournalName(list);
   if (journal.empty()) return false;
   if (!WriteJournal(journal, list, before)) {
     DropJournal(journal);
     return false;
   }
+  PauseForTests(WriteBackPause::BeforeInPlaceRewrite);
   if (WriteWhole(held, bytes)) {
     if (DropJournal(journal)) return true;
     // A journal left beside the new list would undo it, and what is appended after it.
@@ -235,7 +233,7 @@ bool RewriteInPlace(const std::string& list, platform::File& held, const std::st
 // Run under the list's lock before anything else touches the list: a journal
 // left by a killed rewrite puts the old bytes back. False when it stays unapplied.
 bool RestoreFromJournal(const std::string& list) {
-  const std::string journal = JournalName(list);
+  const std::string journal = ListJournalName(list);
   if (journal.empty() || !platform::FileExists(journal)) return true;
   std::string bytes;
   {
@@ -269,7 +267,7 @@ class LockedList {
 
  private:
   static bool JournalFound(const std::string& resolved) {
-    const std::string journal = JournalName(resolved);
+    const std::string journal = ListJournalName(resolved);
     return !journal.empty() && platform::FileExists(journal);
   }
   platform::ListLock lock_;
@@ -404,8 +402,15 @@ bool SaveListFile(const std::string& path, const std::vector<std::string>& rows,
   return WriteBack(list, bytesFor);
 }
 
-void SetPauseBeforeReplaceForTests(std::function<void()> pause) {
-  PauseBeforeReplace() = std::move(pause);
+// Named after the list's lock, in a folder the user may write even where the
+// list's own folder is closed to them; "" where there is none.
+std::string ListJournalName(const std::string& list) {
+  const std::string folder = platform::TemporaryFolder();
+  return folder.empty() ? folder : folder + platform::ListLockName(list) + ".journal";
+}
+
+void SetWriteBackPauseForTests(std::function<void(WriteBackPause)> pause) {
+  TestPause() = std::move(pause);
 }
 
 bool AppendListLine(const std::string& path, const std::string& line) {

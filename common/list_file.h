@@ -39,6 +39,12 @@ bool SaveListFile(const std::string& path, const std::vector<std::string>& rows,
 // Adds `line` (cut at its first CR or LF) and CR LF at the end of the file.
 bool AppendListLine(const std::string& path, const std::string& line);
 
-// Tests only: run by the write-back between its read of the list and its replace,
-// while it does not hold the list open.
-void SetPauseBeforeReplaceForTests(std::function<void()> pause);
+// Where the in-place rewrite keeps a list's old bytes until the rewrite is on the disk.
+std::string ListJournalName(const std::string& resolvedList);
+
+// Tests only: the write-back stops here for a test to act as another program or a kill.
+enum class WriteBackPause {
+  BeforeReplace,         // the list read and merged, not held open, not yet replaced
+  BeforeInPlaceRewrite,  // the journal written and flushed, the list not yet touched
+};
+void SetWriteBackPauseForTests(std::function<void(WriteBackPause)> pause);

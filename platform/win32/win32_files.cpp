@@ -247,23 +247,47 @@ bool RemoveFile(const std::string& path) {
   return DeleteFileA(path.c_str()) != 0;
 }
 
+namespace {
+
+// The name a handle was opened as, in the form LongFormOf gives.
+std::wstring FinalPathOf(HANDLE handle) {
+  std::vector<wchar_t> final(kLongestFullPath, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(handle, final.data(), kLongestFullPath,
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= kLongestFullPath) return std::wstring();
+  return std::wstring(final.data(), length);
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  return !a.empty() && CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                            static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
 bool RemoveFileOrLink(const std::string& path) {
   const DWORD attributes = AttributesOf(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && RemoveFile(path);
-  }
-  // DeleteFile of a link names its target under Wine; a handle on the link
-  // itself, deleted on close, takes away only the link.
+  const DWORD kind = attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+  if (kind == FILE_ATTRIBUTE_DIRECTORY) return false;
   const std::wstring wide = LongFormOf(path);
   if (wide.empty()) return false;
-  const HANDLE link = CreateFileW(
-      wide.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_DELETE_ON_CLOSE,
-      nullptr);
-  if (link == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(link);
-  return AttributesOf(path) == INVALID_FILE_ATTRIBUTES;
+  const HANDLE handle = CreateFileW(
+      wide.c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  // Windows opens a link itself here. Wine opens what a Unix link points at, even
+  // a folder, and shows it as a plain file: a handle that names anything but
+  // `path` is left alone, and the caller takes another name.
+  bool removed = false;
+  if (SameName(FinalPathOf(handle), wide)) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    removed = SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                         sizeof disposition) != 0;
+  }
+  CloseHandle(handle);
+  return removed;
 }
 
 FileStamp StampOf(const std::string& path) {
