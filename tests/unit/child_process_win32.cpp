@@ -34,6 +34,21 @@ intptr_t StartChild(const std::string& program, const std::vector<std::string>& 
   return reinterpret_cast<intptr_t>(info.hProcess);
 }
 
+bool MakeSymbolicLink(const std::string& targetName, const std::string& linkName, bool toFolder) {
+  const DWORD flags = (toFolder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
+                      SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  // Wine 8 reports success and makes nothing.
+  if (CreateSymbolicLinkA(linkName.c_str(), targetName.c_str(), flags) &&
+      GetFileAttributesA(linkName.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return true;
+  }
+  // A Unix program under Wine gives no exit status: its link is what tells.
+  const intptr_t ln = StartChild("Z:\\bin\\ln", {"-s", targetName, linkName});
+  if (ln == -1) return false;
+  WaitForChild(ln);
+  return GetFileAttributesA(linkName.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 int WaitForChild(intptr_t process) {
   HANDLE handle = reinterpret_cast<HANDLE>(process);
   int status = -1;

@@ -33,6 +33,10 @@ bool SetReadOnly(const std::string& path, bool readOnly);
 // Gives the file `size` bytes without writing them (a sparse file where possible).
 bool ResizeFile(const std::string& path, uint64_t size);
 
+// A symbolic link `linkName` to `targetName`, both in the current directory, of
+// the kind the platform makes (under Wine a Unix link, made by the system's ln).
+bool MakeSymbolicLink(const std::string& targetName, const std::string& linkName, bool toFolder);
+
 // A program built beside the running test program ("hold_file" gets ".exe" on Windows).
 std::string ProgramBesideTests(const std::string& name);
 
