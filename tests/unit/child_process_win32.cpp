@@ -1,12 +1,15 @@
 // Child processes of the tests through CreateProcessA.
 #include <windows.h>
 
+#include "platform/platform.h"
 #include "tests/unit/test_support.h"
 
 namespace testsupport {
 namespace {
 
 constexpr DWORD kChildTimeoutMs = 120000;
+constexpr DWORD kLinkWaitMs = 10000;
+constexpr DWORD kLinkPollMs = 10;
 
 std::string Quoted(const std::string& argument) { return "\"" + argument + "\""; }
 
@@ -42,11 +45,31 @@ bool MakeSymbolicLink(const std::string& targetName, const std::string& linkName
       GetFileAttributesA(linkName.c_str()) != INVALID_FILE_ATTRIBUTES) {
     return true;
   }
-  // A Unix program under Wine gives no exit status: its link is what tells.
+  // Wine cannot wait for a Unix program: its link, once there, is what tells.
   const intptr_t ln = StartChild("Z:\\bin\\ln", {"-s", targetName, linkName});
   if (ln == -1) return false;
-  WaitForChild(ln);
-  return GetFileAttributesA(linkName.c_str()) != INVALID_FILE_ATTRIBUTES;
+  CloseHandle(reinterpret_cast<HANDLE>(ln));
+  for (DWORD waited = 0; waited < kLinkWaitMs; waited += kLinkPollMs) {
+    if (GetFileAttributesA(linkName.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    Sleep(kLinkPollMs);
+  }
+  return false;
+}
+
+bool RemoveSymbolicLink(const std::string& linkName) {
+  if (platform::RemoveFileOrLink(linkName)) return true;
+  // Wine's own calls would remove the target; the system's rm takes the link.
+  const intptr_t rm = StartChild("Z:\\bin\\rm", {"-f", linkName});
+  if (rm == -1) return false;
+  CloseHandle(reinterpret_cast<HANDLE>(rm));
+  for (DWORD waited = 0; waited < kLinkWaitMs; waited += kLinkPollMs) {
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA(linkName.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return true;
+    FindClose(search);
+    Sleep(kLinkPollMs);
+  }
+  return false;
 }
 
 int WaitForChild(intptr_t process) {

@@ -36,6 +36,8 @@ bool ResizeFile(const std::string& path, uint64_t size);
 // A symbolic link `linkName` to `targetName`, both in the current directory, of
 // the kind the platform makes (under Wine a Unix link, made by the system's ln).
 bool MakeSymbolicLink(const std::string& targetName, const std::string& linkName, bool toFolder);
+// Takes away a link that MakeSymbolicLink made, never its target.
+bool RemoveSymbolicLink(const std::string& linkName);
 
 // A program built beside the running test program ("hold_file" gets ".exe" on Windows).
 std::string ProgramBesideTests(const std::string& name);
