@@ -198,7 +198,7 @@ bool WriteJournal(const std::string& journal, const std::string& list, const std
 
 // A journal that cannot be removed is emptied, which no reader takes for one.
 bool DropJournal(const std::string& journal) {
-  if (platform::RemoveFile(journal)) return true;
+  if (platform::RemoveFile(journal) || !platform::FileExists(journal)) return true;
   platform::File file;
   return file.Open(journal, platform::OpenMode::WriteCreateAlways) && file.Flush();
 }
