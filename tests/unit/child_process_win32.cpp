@@ -56,6 +56,25 @@ bool MakeSymbolicLink(const std::string& targetName, const std::string& linkName
   return false;
 }
 
+uint64_t CreationTimeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<uint64_t>(data.ftCreationTime.dwHighDateTime) << 32) |
+         data.ftCreationTime.dwLowDateTime;
+}
+
+bool SetCreationTime(const std::string& path, uint64_t created) {
+  const HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILETIME time{};
+  time.dwLowDateTime = static_cast<DWORD>(created & 0xffffffffu);
+  time.dwHighDateTime = static_cast<DWORD>(created >> 32);
+  const bool set = SetFileTime(file, &time, nullptr, nullptr) != 0;
+  CloseHandle(file);
+  return set && CreationTimeOf(path) == created;
+}
+
 bool RemoveSymbolicLink(const std::string& linkName) {
   if (platform::RemoveFileOrLink(linkName)) return true;
   // Wine's own calls would remove the target; the system's rm takes the link.

@@ -291,6 +291,23 @@ TEST_F(WritePathTest, LinkAtATemporarysNameNeverCostsItsTarget) {
   }
 }
 
+#ifdef _WIN32
+// ReplaceFile gives the new list the old one's creation time, as it gives it its
+// security descriptor, owner and short name.
+TEST_F(WritePathTest, ReplacedListKeepsItsCreationTime) {
+  ASSERT_TRUE(WriteBytes(list(), "a\r\nb\r\n"));
+  const uint64_t created = 0x01c0f0002a5e0000ull;  // in 2001
+  if (!testsupport::SetCreationTime(list(), created)) {
+    GTEST_SKIP() << "this file system keeps no creation time of its own (Wine on Linux)";
+  }
+  ListSource source;
+  LoadListFile(list(), &source);
+  ASSERT_TRUE(SaveListFile(list(), {"b"}, 1, &source));
+  EXPECT_EQ(ReadBytes(list()), "b\r\n");
+  EXPECT_EQ(testsupport::CreationTimeOf(list()), created);
+}
+#endif
+
 // Lock names fold as the file system compares names, for a list that does not
 // exist yet too.
 TEST_F(WritePathTest, LockNamesFoldAsTheFileSystemComparesNames) {

@@ -39,6 +39,13 @@ bool MakeSymbolicLink(const std::string& targetName, const std::string& linkName
 // Takes away a link that MakeSymbolicLink made, never its target.
 bool RemoveSymbolicLink(const std::string& linkName);
 
+#ifdef _WIN32
+// A file's creation time in FILETIME units, or 0; the setter is true only when
+// the file system kept the time given.
+uint64_t CreationTimeOf(const std::string& path);
+bool SetCreationTime(const std::string& path, uint64_t created);
+#endif
+
 // A program built beside the running test program ("hold_file" gets ".exe" on Windows).
 std::string ProgramBesideTests(const std::string& name);
 
