@@ -246,10 +246,12 @@ bool RestoreFromJournal(const std::string& list) {
   std::string before;
   // One cut short was written before the rewrite began: the list is untouched.
   if (ParsedJournal(bytes, path, before)) {
+    // Another list whose name hashes alike: its own next program applies it.
+    if (platform::ListLockName(path) != platform::ListLockName(list)) return true;
     platform::File file;
-    if (!file.Open(path, platform::OpenMode::ReadWriteOpenExisting, true) &&
+    if (!file.Open(list, platform::OpenMode::ReadWriteOpenExisting, true) &&
         !(file.LastOpenError() == platform::OpenError::NotFound &&
-          file.Open(path, platform::OpenMode::WriteCreateAlways, true))) {
+          file.Open(list, platform::OpenMode::WriteCreateAlways, true))) {
       return false;
     }
     if (!WriteWhole(file, before)) return false;
