@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "common/list_merge.h"
 #include "platform/platform.h"
@@ -18,6 +20,19 @@ constexpr int kTemporaryNames = 10;
 constexpr uint32_t kReplaceRetryTotalMs = 2000;
 constexpr uint32_t kReplaceRetryFirstMs = 10;
 constexpr uint32_t kReplaceRetryLongestMs = 200;
+// A list that keeps changing under a stalled write-back is left as it is after this many reads.
+constexpr int kWriteBackRounds = 5;
+constexpr char kJournalMagic[] = "ZelvoJournal 1\n";
+constexpr size_t kNumberBytes = 8;
+
+std::function<void(WriteBackPause)>& TestPause() {
+  static std::function<void(WriteBackPause)> pause;
+  return pause;
+}
+
+void PauseForTests(WriteBackPause where) {
+  if (TestPause()) TestPause()(where);
+}
 
 // A row almost never holds a CR but the one before its LF, so the common row is
 // one copy and only a row with a stray CR is copied piece by piece.
@@ -142,12 +157,9 @@ std::string TemporaryName(const std::string& list, int index) {
 }
 
 // Files of an interrupted write-back; a folder or a file we cannot remove stays,
-// and the next name is taken instead.
+// and the next name is taken instead. A link at such a name goes, never its target.
 void RemoveStaleTemporaries(const std::string& list) {
-  for (int i = 0; i < kTemporaryNames; ++i) {
-    const std::string name = TemporaryName(list, i);
-    if (platform::FileExists(name) && !platform::IsFolder(name)) platform::RemoveFile(name);
-  }
+  for (int i = 0; i < kTemporaryNames; ++i) platform::RemoveFileOrLink(TemporaryName(list, i));
 }
 
 bool CreateTemporary(const std::string& list, platform::File& file, std::string& name) {
@@ -172,44 +184,208 @@ bool ReplaceRetrying(const std::string& temporary, const std::string& list) {
   }
 }
 
-bool WriteThroughTemporary(const std::string& list, platform::File& held, platform::File& file,
-                           const std::string& temporary, const std::string& bytes) {
+enum class Outcome { Written, Failed, ListChanged };
+
+// The list as it was read is the list about to be replaced; a writer stalled
+// past the appenders' wait for its lock finds their lines here.
+Outcome WriteThroughTemporary(const std::string& list, platform::File& held, platform::File& file,
+                              const std::string& temporary, const std::string& bytes,
+                              const platform::FileStamp& read) {
   const bool written = file.Write(bytes.data(), static_cast<int64_t>(bytes.size())) && file.Flush();
   file.Close();
   if (written) {
     if (held.IsOpen()) platform::CopyFileAttributes(list, temporary);
     // A file that is held open cannot be replaced on Windows.
     held.Close();
-    if (ReplaceRetrying(temporary, list)) return true;
+    PauseForTests(WriteBackPause::BeforeReplace);
+    if (!platform::SameVersion(platform::StampOf(list), read)) {
+      platform::RemoveFile(temporary);
+      return Outcome::ListChanged;
+    }
+    if (ReplaceRetrying(temporary, list)) return Outcome::Written;
   }
   platform::RemoveFile(temporary);
+  return Outcome::Failed;
+}
+
+void AppendNumber(std::string& bytes, uint64_t value) {
+  for (size_t i = 0; i < kNumberBytes; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+uint64_t NumberAt(const std::string& bytes, size_t at) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < kNumberBytes; ++i) {
+    value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  }
+  return value;
+}
+
+// Tells a journal written whole from one a kill cut short.
+uint64_t ChecksumOf(const char* data, size_t length) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i < length; ++i) {
+    hash = (hash ^ static_cast<unsigned char>(data[i])) * 0x100000001b3ull;
+  }
+  return hash;
+}
+
+// The list's name and its old bytes, then a checksum of both.
+std::string JournalBytes(const std::string& list, const std::string& before) {
+  std::string bytes(kJournalMagic);
+  bytes.reserve(bytes.size() + list.size() + before.size() + 3 * kNumberBytes);
+  AppendNumber(bytes, list.size());
+  bytes += list;
+  AppendNumber(bytes, before.size());
+  bytes += before;
+  AppendNumber(bytes, ChecksumOf(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+bool ParsedJournal(const std::string& bytes, std::string& list, std::string& before) {
+  const size_t magic = sizeof kJournalMagic - 1;
+  if (bytes.size() < magic + 3 * kNumberBytes || bytes.compare(0, magic, kJournalMagic) != 0) {
+    return false;
+  }
+  const size_t checked = bytes.size() - kNumberBytes;
+  if (NumberAt(bytes, checked) != ChecksumOf(bytes.data(), checked)) return false;
+  const uint64_t nameLength = NumberAt(bytes, magic);
+  if (nameLength > checked - magic - 2 * kNumberBytes) return false;
+  const size_t sizeAt = magic + kNumberBytes + static_cast<size_t>(nameLength);
+  const uint64_t beforeLength = NumberAt(bytes, sizeAt);
+  if (beforeLength != checked - sizeAt - kNumberBytes) return false;
+  list = bytes.substr(magic + kNumberBytes, static_cast<size_t>(nameLength));
+  before = bytes.substr(sizeAt + kNumberBytes, static_cast<size_t>(beforeLength));
+  return true;
+}
+
+bool WriteJournal(const std::string& journal, const std::string& list, const std::string& before) {
+  const std::string bytes = JournalBytes(list, before);
+  platform::File file;
+  return file.Open(journal, platform::OpenMode::WriteCreateAlways) &&
+         file.Write(bytes.data(), static_cast<int64_t>(bytes.size())) && file.Flush();
+}
+
+// A journal that cannot be removed is emptied, which no reader takes for one.
+bool DropJournal(const std::string& journal) {
+  if (platform::RemoveFile(journal) || !platform::FileExists(journal)) return true;
+  platform::File file;
+  return file.Open(journal, platform::OpenMode::WriteCreateAlways) && file.Flush();
+}
+
+bool WriteWhole(platform::File& file, const std::string& bytes) {
+  return file.SeekTo(0) && file.Write(bytes.data(), static_cast<int64_t>(bytes.size())) &&
+         file.TruncateTo(static_cast<int64_t>(bytes.size())) && file.Flush();
+}
+
+// Where no temporary file can be made: the list itself, its old bytes first in
+// a journal, so that a rewrite stopped by a kill is undone by the next of our
+// programs to take the list's lock; stopped by a failure, it is undone at once.
+bool RewriteInPlace(const std::string& list, platform::File& held, const std::string& before,
+                    const std::string& bytes) {
+  const std::string journal = ListJournalName(list);
+  if (journal.empty()) return false;
+  if (!WriteJournal(journal, list, before)) {
+    DropJournal(journal);
+    return false;
+  }
+  PauseForTests(WriteBackPause::BeforeInPlaceRewrite);
+  if (WriteWhole(held, bytes)) {
+    if (DropJournal(journal)) return true;
+    // A journal left beside the new list would undo it, and what is appended after it.
+    WriteWhole(held, before);
+    return false;
+  }
+  if (WriteWhole(held, before)) DropJournal(journal);
   return false;
 }
 
-// Where no temporary file can be made: the list itself, its old bytes put back
-// when the rewrite stops partway.
-bool RewriteInPlace(platform::File& held, const std::string& before, const std::string& bytes) {
-  const auto writeAll = [&held](const std::string& text) {
-    return held.SeekTo(0) && held.Write(text.data(), static_cast<int64_t>(text.size())) &&
-           held.TruncateTo(static_cast<int64_t>(text.size())) && held.Flush();
-  };
-  if (writeAll(bytes)) return true;
-  writeAll(before);
-  return false;
+// Run under the list's lock before anything else touches the list: a journal
+// left by a killed rewrite puts the old bytes back. False when it stays unapplied.
+bool RestoreFromJournal(const std::string& list) {
+  const std::string journal = ListJournalName(list);
+  if (journal.empty() || !platform::FileExists(journal)) return true;
+  std::string bytes;
+  {
+    platform::File file;
+    if (!file.Open(journal, platform::OpenMode::ReadOpenAlways, true) || !ReadAll(file, bytes)) {
+      return false;
+    }
+  }
+  std::string path;
+  std::string before;
+  // One cut short was written before the rewrite began: the list is untouched.
+  if (ParsedJournal(bytes, path, before)) {
+    // Another list whose name hashes alike: its own next program applies it.
+    if (platform::ListLockName(path) != platform::ListLockName(list)) return true;
+    platform::File file;
+    if (!file.Open(list, platform::OpenMode::ReadWriteOpenExisting, true) &&
+        !(file.LastOpenError() == platform::OpenError::NotFound &&
+          file.Open(list, platform::OpenMode::WriteCreateAlways, true))) {
+      return false;
+    }
+    if (!WriteWhole(file, before)) return false;
+  }
+  return DropJournal(journal);
 }
 
-bool WriteList(const std::string& list, platform::File& held, const std::string& before,
-               const std::string& bytes) {
+// The list's lock, and its journal applied; a journal found without the lock may
+// belong to a rewrite still running, and leaves the list unusable this time.
+class LockedList {
+ public:
+  explicit LockedList(const std::string& resolved)
+      : lock_(resolved), usable_(lock_.held() ? RestoreFromJournal(resolved) : !JournalFound(resolved)) {}
+  bool usable() const { return usable_; }
+
+ private:
+  static bool JournalFound(const std::string& resolved) {
+    const std::string journal = ListJournalName(resolved);
+    return !journal.empty() && platform::FileExists(journal);
+  }
+  platform::ListLock lock_;
+  bool usable_;
+};
+
+Outcome WriteList(const std::string& list, platform::File& held, const std::string& before,
+                  const std::string& bytes, const platform::FileStamp& read) {
   // Replacing a name of a hard-linked file would split it from its other names.
   if (!held.IsOpen() || held.LinkCount() <= 1) {
     RemoveStaleTemporaries(list);
     platform::File file;
     std::string temporary;
     if (CreateTemporary(list, file, temporary)) {
-      return WriteThroughTemporary(list, held, file, temporary, bytes);
+      return WriteThroughTemporary(list, held, file, temporary, bytes, read);
     }
   }
-  return held.IsOpen() && RewriteInPlace(held, before, bytes);
+  return held.IsOpen() && RewriteInPlace(list, held, before, bytes) ? Outcome::Written
+                                                                     : Outcome::Failed;
+}
+
+// What to write for the list's current bytes; false when it may not be written.
+using BytesFor = std::function<bool(const std::string& current, std::string& bytes)>;
+
+// Under the list's lock: read, work out the bytes, write them, and read again
+// when the list changed before the replace.
+bool WriteBack(const std::string& list, const BytesFor& bytesFor) {
+  for (int round = 0; round < kWriteBackRounds; ++round) {
+    platform::File held;
+    if (!held.Open(list, platform::OpenMode::ReadWriteOpenExisting, true) &&
+        held.LastOpenError() != platform::OpenError::NotFound) {
+      return false;
+    }
+    std::string current;
+    if (held.IsOpen() && !ReadAll(held, current)) return false;
+    const platform::FileStamp read = held.IsOpen() ? held.Stamp() : platform::StampOf(list);
+    std::string bytes;
+    if (!bytesFor(current, bytes)) return false;
+    // Nothing to take out: a file left as it is, a missing one not made.
+    if (held.IsOpen() ? bytes == current : bytes.empty()) {
+      RemoveStaleTemporaries(list);
+      return true;
+    }
+    const Outcome outcome = WriteList(list, held, current, bytes, read);
+    if (outcome != Outcome::ListChanged) return outcome == Outcome::Written;
+  }
+  return false;
 }
 
 }  // namespace
@@ -284,9 +460,10 @@ LineArray LoadListFile(const std::string& path, ListSource* source) {
   ListSource seen;
   std::string bytes;
   {
-    const platform::ListLock lock(platform::ResolvedPath(path));
+    const LockedList lock(platform::ResolvedPath(path));
     platform::File file;
-    if (file.Open(path, platform::OpenMode::ReadOpenAlways, true) && ReadAll(file, bytes)) {
+    if (lock.usable() && file.Open(path, platform::OpenMode::ReadOpenAlways, true) &&
+        ReadAll(file, bytes)) {
       seen.loaded = true;
       seen.holdsNul = bytes.find('\0') != std::string::npos;
       seen.holdsJoiningCr = HoldsJoiningCr(bytes);
@@ -321,32 +498,36 @@ bool SaveListFile(const std::string& path, const std::vector<std::string>& rows,
 
   // Held from the read of the file as it is now to the end of the replace, so
   // that no append of ours lands in between and is lost.
-  const platform::ListLock lock(list);
-  platform::File held;
-  if (!held.Open(list, platform::OpenMode::ReadWriteOpenExisting, true) &&
-      held.LastOpenError() != platform::OpenError::NotFound) {
-    return false;
-  }
-  std::string current;
-  if (held.IsOpen() && !ReadAll(held, current)) return false;
-  std::string bytes;
-  if (source == nullptr) {
-    bytes = JoinedRows(rows, rowCount);
-  } else if (!MergedRows(current, *source, rows, rowCount, bytes)) {
-    return false;
-  }
-  // Nothing to take out: a file left as it is, a missing one not made.
-  if (held.IsOpen() ? bytes == current : bytes.empty()) return true;
-  return WriteList(list, held, current, bytes);
+  const LockedList lock(list);
+  if (!lock.usable()) return false;
+  const BytesFor bytesFor = [&](const std::string& current, std::string& bytes) {
+    if (source == nullptr) {
+      bytes = JoinedRows(rows, rowCount);
+      return true;
+    }
+    return MergedRows(current, *source, rows, rowCount, bytes);
+  };
+  return WriteBack(list, bytesFor);
+}
+
+// Named after the list's lock, in a folder the user may write even where the
+// list's own folder is closed to them; "" where there is none.
+std::string ListJournalName(const std::string& list) {
+  const std::string folder = platform::TemporaryFolder();
+  return folder.empty() ? folder : folder + platform::ListLockName(list) + ".journal";
+}
+
+void SetWriteBackPauseForTests(std::function<void(WriteBackPause)> pause) {
+  TestPause() = std::move(pause);
 }
 
 bool AppendListLine(const std::string& path, const std::string& line) {
   // One append is one row, whatever the text held.
   std::string row = line.substr(0, line.find_first_of("\r\n"));
   row += "\r\n";
-  const platform::ListLock lock(platform::ResolvedPath(path));
+  const LockedList lock(platform::ResolvedPath(path));
   platform::File file;
-  if (!file.Open(path, platform::OpenMode::WriteOpenAlways, true)) return false;
+  if (!lock.usable() || !file.Open(path, platform::OpenMode::WriteOpenAlways, true)) return false;
   const int64_t end = file.Size();
   if (end < 0 || !file.SeekToEnd()) return false;
   if (file.Write(row.data(), static_cast<int64_t>(row.size()))) return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,22 @@ LineArray LoadListFile(const std::string& path, ListSource* source = nullptr);
 // takes `rows` as what removals left of the loaded rows and finds them by order. A file that could not be loaded, or
 // that holds a NUL or a CR joining two rows (then or now), is left as it is.
 // Written through a temporary file beside the list where one can be made, else
-// in place, with the old bytes put back when that fails midway.
+// in place, with the old bytes kept in a journal in the user's temporary folder
+// until the rewrite is on the disk. A list that changed between the read and the
+// replace (a write-back stalled past the appenders' wait for the lock) is read
+// and merged again.
 bool SaveListFile(const std::string& path, const std::vector<std::string>& rows, int32_t count,
                   const ListSource* source = nullptr);
 
 // Adds `line` (cut at its first CR or LF) and CR LF at the end of the file.
 bool AppendListLine(const std::string& path, const std::string& line);
+
+// Where the in-place rewrite keeps a list's old bytes until the rewrite is on the disk.
+std::string ListJournalName(const std::string& resolvedList);
+
+// Tests only: the write-back stops here for a test to act as another program or a kill.
+enum class WriteBackPause {
+  BeforeReplace,         // the list read and merged, not held open, not yet replaced
+  BeforeInPlaceRewrite,  // the journal written and flushed, the list not yet touched
+};
+void SetWriteBackPauseForTests(std::function<void(WriteBackPause)> pause);

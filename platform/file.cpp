@@ -60,22 +60,56 @@ bool File::Open(const std::string& path, OpenMode mode, bool retryAccessDenied) 
 
 bool File::IsOpen() const { return handle_ != -1; }
 
-std::string ListLockName(const std::string& resolved) {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (size_t i = 0; i < resolved.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(resolved[i]);
-    // A trail byte may have the value of a letter; only whole characters fold.
+bool SameVersion(const FileStamp& a, const FileStamp& b) {
+  if (!a.known || !b.known || a.exists != b.exists) return false;
+  return !a.exists || (a.size == b.size && a.lastWrite == b.lastWrite && a.volume == b.volume &&
+                       a.index == b.index);
+}
+
+namespace {
+
+constexpr uint64_t kHashStart = 0xcbf29ce484222325ull;
+constexpr uint64_t kHashStep = 0x100000001b3ull;
+
+uint64_t Hashed(uint64_t hash, unsigned value) { return (hash ^ value) * kHashStep; }
+
+// A name in no wide form: its single-byte letters folded, never a trail byte that
+// has the value of one.
+uint64_t HashOfBytes(const std::string& path) {
+  uint64_t hash = kHashStart;
+  for (size_t i = 0; i < path.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(path[i]);
     const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFD);
-    if (lead && i + 1 < resolved.size()) {
-      hash = (hash ^ byte) * 0x100000001b3ull;
-      byte = static_cast<unsigned char>(resolved[++i]);
+    if (lead && i + 1 < path.size()) {
+      hash = Hashed(hash, byte);
+      byte = static_cast<unsigned char>(path[++i]);
     } else if (byte >= 'a' && byte <= 'z') {
       byte = static_cast<unsigned char>(byte - 'a' + 'A');
+    } else if (byte == '/') {
+      byte = '\\';
     }
-    hash = (hash ^ byte) * 0x100000001b3ull;
+    hash = Hashed(hash, byte);
   }
-  char name[40];
-  std::snprintf(name, sizeof name, "ZelvoList-%016llx", static_cast<unsigned long long>(hash));
+  return hash;
+}
+
+uint64_t HashOfUnits(const std::u16string& units) {
+  uint64_t hash = kHashStart;
+  for (const char16_t unit : units) {
+    hash = Hashed(Hashed(hash, static_cast<unsigned>(unit & 0xff)), static_cast<unsigned>(unit >> 8));
+  }
+  return hash;
+}
+
+}  // namespace
+
+std::string ListLockName(const std::string& resolved) {
+  std::u16string upper;
+  const bool wide = UpperCaseWidePath(resolved, upper);
+  const uint64_t hash = wide ? HashOfUnits(upper) : HashOfBytes(resolved);
+  char name[48];
+  std::snprintf(name, sizeof name, "ZelvoList-%s%016llx", wide ? "" : "b-",
+                static_cast<unsigned long long>(hash));
   return name;
 }
 

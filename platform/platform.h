@@ -33,6 +33,20 @@ enum class OpenMode {
 };
 enum class OpenError { None, NotFound, SharingViolation, AccessDenied, IsFolder, Exists, Other };
 
+// Which file a name stood for and which version of it: a file grown, rewritten or
+// put in its place since shows another stamp. Equal stamps of files that do not
+// exist, or could not be looked at, never mean "unchanged" (see SameVersion).
+struct FileStamp {
+  bool known = false;   // the file was looked at
+  bool exists = false;
+  int64_t size = 0;
+  uint64_t lastWrite = 0;  // in the platform's own units
+  uint64_t volume = 0;
+  uint64_t index = 0;      // the file's number on its volume
+};
+// Both stamps known, and the same file in the same version (or both absent).
+bool SameVersion(const FileStamp& a, const FileStamp& b);
+
 class File {
  public:
   File() = default;
@@ -55,6 +69,7 @@ class File {
   bool SeekTo(int64_t offset);
   // Names the file has in its folders (more than 1 for a hard link), or 0 on failure.
   uint32_t LinkCount() const;
+  FileStamp Stamp() const;
   // Cuts the file to `size` bytes, taking back a write that stopped partway.
   bool TruncateTo(int64_t size);
   bool Flush();
@@ -71,8 +86,17 @@ bool IsReadOnlyFile(const std::string& path);
 bool IsNonEmptyFile(const std::string& path);
 bool IsFolder(const std::string& path);
 bool RemoveFile(const std::string& path);
-// Replaces `target` with `source` in one step, through to the disk; `busy` tells
-// that another program held the target (windows.h maps the name ReplaceFile to
+// Removes a file, or a symbolic link itself and never what it points at; a folder stays.
+bool RemoveFileOrLink(const std::string& path);
+// The stamp of what `path` names now, looked at without holding it.
+FileStamp StampOf(const std::string& path);
+// A folder the user may write in that outlives the process: the user's temporary
+// folder, with a separator at its end; "" when it has no name in the ANSI code page.
+std::string TemporaryFolder();
+// Replaces `target` with `source` in one step, through to the disk, keeping what
+// the target's name carries beside its bytes where the system can (on Windows its
+// security descriptor, owner, short name and creation time); `busy` tells that
+// another program held the target (windows.h maps the name ReplaceFile to
 // ReplaceFileA: include it after this header only where that macro is undefined).
 bool ReplaceFile(const std::string& source, const std::string& target, bool* busy = nullptr);
 // Gives `target` the attributes (Windows) or permission bits (POSIX) of `model`.
@@ -96,7 +120,9 @@ class ListLock {
   intptr_t handle_ = -1;
   bool held_ = false;
 };
-// The name ListLock uses for a resolved path: case folded outside double-byte characters.
+// The name ListLock uses for a resolved path, folded as the file system folds names:
+// the upper case of the wide full path, "/" taken as "\\"; a path that does not
+// convert to wide and back unchanged folds only its single-byte letters.
 std::string ListLockName(const std::string& resolvedPath);
 
 // Run-time library loading by path.

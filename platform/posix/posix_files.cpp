@@ -2,6 +2,7 @@
 // that our own programs meet the same "sharing violation" natively.
 #include <errno.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <libgen.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -121,6 +122,28 @@ uint32_t File::LinkCount() const {
   return static_cast<uint32_t>(status.st_nlink);
 }
 
+namespace {
+
+FileStamp StampOfStatus(const struct stat& status) {
+  FileStamp stamp;
+  stamp.known = true;
+  stamp.exists = true;
+  stamp.size = static_cast<int64_t>(status.st_size);
+  stamp.lastWrite = static_cast<uint64_t>(status.st_mtim.tv_sec) * 1000000000u +
+                    static_cast<uint64_t>(status.st_mtim.tv_nsec);
+  stamp.volume = static_cast<uint64_t>(status.st_dev);
+  stamp.index = static_cast<uint64_t>(status.st_ino);
+  return stamp;
+}
+
+}  // namespace
+
+FileStamp File::Stamp() const {
+  struct stat status {};
+  if (!IsOpen() || fstat(static_cast<int>(handle_), &status) != 0) return FileStamp{};
+  return StampOfStatus(status);
+}
+
 bool File::TruncateTo(int64_t size) {
   return IsOpen() && size >= 0 && ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
 }
@@ -155,6 +178,28 @@ bool IsFolder(const std::string& path) {
 }
 
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool RemoveFileOrLink(const std::string& path) {
+  // lstat, not stat: a link is looked at, and unlinked, as itself.
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
+  return unlink(path.c_str()) == 0;
+}
+
+FileStamp StampOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) return StampOfStatus(status);
+  FileStamp stamp;
+  stamp.known = errno == ENOENT || errno == ENOTDIR;
+  return stamp;
+}
+
+std::string TemporaryFolder() {
+  const char* folder = getenv("TMPDIR");
+  std::string name = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  if (name.back() != '/') name += '/';
+  return name;
+}
 
 bool ReplaceFile(const std::string& source, const std::string& target, bool* busy) {
   // POSIX renames over a file that others hold open.
@@ -200,12 +245,63 @@ constexpr uint32_t kListLockWaitMs = 10000;
 constexpr uint32_t kListLockPollMs = 5;
 
 std::string ListLockFile(const std::string& path) {
-  const char* folder = getenv("TMPDIR");
-  return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
-         ListLockName(path) + ".lock";
+  return TemporaryFolder() + ListLockName(path) + ".lock";
+}
+
+// One conversion of a whole text through iconv; false when any byte or unit has
+// no form on the other side.
+bool Converted(const char* to, const char* from, const std::string& text, std::string& result) {
+  const iconv_t descriptor = iconv_open(to, from);
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) return false;
+  result.assign(text.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  char* out = &result[0];
+  size_t outLeft = result.size();
+  const bool whole = iconv(descriptor, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1) &&
+                     inLeft == 0;
+  iconv_close(descriptor);
+  result.resize(result.size() - outLeft);
+  return whole;
+}
+
+// The letters code page 932 holds in two cases, upper-cased as Windows' file
+// systems compare names: Latin, fullwidth Latin, Greek, Cyrillic, Roman numerals.
+char16_t UpperCaseOf(char16_t unit) {
+  struct Range {
+    char16_t first;
+    char16_t last;
+    int shift;
+  };
+  static constexpr Range kLowerCase[] = {
+      {u'a', u'z', -32},           {0xFF41, 0xFF5A, -32},  // fullwidth a-z
+      {0x03B1, 0x03C1, -32},       {0x03C3, 0x03C9, -32},  // Greek, final sigma has no place in 932
+      {0x0430, 0x044F, -32},       {0x0451, 0x0451, -80},  // Cyrillic, yo
+      {0x2170, 0x2179, -16},                               // small Roman numerals
+  };
+  for (const Range& range : kLowerCase) {
+    if (unit >= range.first && unit <= range.last) return static_cast<char16_t>(unit + range.shift);
+  }
+  return unit;
 }
 
 }  // namespace
+
+bool UpperCaseWidePath(const std::string& path, std::u16string& upper) {
+  std::string units;
+  std::string back;
+  if (!Converted("UTF-16LE", "CP932", path, units) || !Converted("CP932", "UTF-16LE", units, back) ||
+      back != path) {
+    return false;
+  }
+  upper.clear();
+  for (size_t i = 0; i + 1 < units.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(units[i]) |
+                                            (static_cast<unsigned char>(units[i + 1]) << 8));
+    upper.push_back(unit == u'/' ? u'\\' : UpperCaseOf(unit));
+  }
+  return true;
+}
 
 ListLock::ListLock(const std::string& path) {
   if (path.empty()) return;

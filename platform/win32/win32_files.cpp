@@ -23,6 +23,37 @@ constexpr DWORD kLongestFullPath = 32768;
 
 bool NeedsLongForm(const std::string& path) { return path.size() > kLongestAnsiPath; }
 
+bool WidenedExactly(const std::string& narrow, std::wstring& wide) {
+  wide.clear();
+  if (narrow.empty()) return true;
+  const int size = static_cast<int>(narrow.size());
+  const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), size, nullptr, 0);
+  if (length <= 0) return false;
+  wide.assign(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), size, &wide[0], length);
+  return true;
+}
+
+// Never best fit: a name that has no exact ANSI form has none.
+bool NarrowedExactly(const std::wstring& wide, std::string& narrow) {
+  if (wide.empty()) {
+    narrow.clear();
+    return true;
+  }
+  BOOL usedDefault = FALSE;
+  const int size = static_cast<int>(wide.size());
+  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0,
+                                         nullptr, &usedDefault);
+  if (length <= 0 || usedDefault) return false;
+  narrow.assign(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, &narrow[0], length, nullptr,
+                      &usedDefault);
+  if (usedDefault) return false;
+  // A character with no byte form of its own would read back as another.
+  std::wstring back;
+  return WidenedExactly(narrow, back) && back == wide;
+}
+
 // "\\?\" and the full path in UTF-16, which the wide calls take at any length.
 std::wstring LongFormOf(const std::string& path) {
   const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
@@ -159,6 +190,28 @@ uint32_t File::LinkCount() const {
   return information.nNumberOfLinks;
 }
 
+namespace {
+
+FileStamp StampOfHandle(HANDLE handle) {
+  FileStamp stamp;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) return stamp;
+  stamp.known = true;
+  stamp.exists = true;
+  stamp.size = (static_cast<int64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+  stamp.lastWrite = (static_cast<uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                    information.ftLastWriteTime.dwLowDateTime;
+  stamp.volume = information.dwVolumeSerialNumber;
+  stamp.index = (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  return stamp;
+}
+
+}  // namespace
+
+FileStamp File::Stamp() const {
+  return IsOpen() ? StampOfHandle(AsHandle(handle_)) : FileStamp{};
+}
+
 bool File::TruncateTo(int64_t size) {
   return SeekTo(size) && SetEndOfFile(AsHandle(handle_)) != 0;
 }
@@ -194,7 +247,89 @@ bool RemoveFile(const std::string& path) {
   return DeleteFileA(path.c_str()) != 0;
 }
 
+namespace {
+
+// The name a handle was opened as, in the form LongFormOf gives.
+std::wstring FinalPathOf(HANDLE handle) {
+  std::vector<wchar_t> final(kLongestFullPath, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(handle, final.data(), kLongestFullPath,
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= kLongestFullPath) return std::wstring();
+  return std::wstring(final.data(), length);
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b) {
+  return !a.empty() && CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                            static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+bool RemoveFileOrLink(const std::string& path) {
+  const DWORD attributes = AttributesOf(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD kind = attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+  if (kind == FILE_ATTRIBUTE_DIRECTORY) return false;
+  const std::wstring wide = LongFormOf(path);
+  if (wide.empty()) return false;
+  const HANDLE handle = CreateFileW(
+      wide.c_str(), DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  // Windows opens a link itself here. Wine opens what a Unix link points at, even
+  // a folder, and shows it as a plain file: a handle that names anything but
+  // `path` is left alone, and the caller takes another name.
+  bool removed = false;
+  if (SameName(FinalPathOf(handle), wide)) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    removed = SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                         sizeof disposition) != 0;
+  }
+  CloseHandle(handle);
+  return removed;
+}
+
+FileStamp StampOf(const std::string& path) {
+  const HANDLE handle = CreateFileOf(path, FILE_READ_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) {
+    FileStamp stamp;
+    const DWORD error = GetLastError();
+    stamp.known = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return stamp;
+  }
+  const FileStamp stamp = StampOfHandle(handle);
+  CloseHandle(handle);
+  return stamp;
+}
+
+namespace {
+
+bool IsBusyError(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+         error == ERROR_LOCK_VIOLATION;
+}
+
+// ReplaceFile gives the new file what the old one's name carried. Some file
+// systems and shares cannot; there, and when it fails after taking the old file
+// away (the new one still under its own name), the plain rename does the rest.
+bool ReplaceKeepingMetadata(const std::string& source, const std::string& target) {
+  if (AttributesOf(target) == INVALID_FILE_ATTRIBUTES) return false;
+  if (NeedsLongForm(source) || NeedsLongForm(target)) {
+    return ReplaceFileW(LongFormOf(target).c_str(), LongFormOf(source).c_str(), nullptr, 0, nullptr,
+                        nullptr) != 0;
+  }
+  return ReplaceFileA(target.c_str(), source.c_str(), nullptr, 0, nullptr, nullptr) != 0;
+}
+
+}  // namespace
+
 bool ReplaceFile(const std::string& source, const std::string& target, bool* busy) {
+  if (ReplaceKeepingMetadata(source, target)) {
+    if (busy != nullptr) *busy = false;
+    return true;
+  }
   constexpr DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   const bool moved = (NeedsLongForm(source) || NeedsLongForm(target))
                          ? MoveFileExW(LongFormOf(source).c_str(), LongFormOf(target).c_str(), flags) != 0
@@ -202,10 +337,38 @@ bool ReplaceFile(const std::string& source, const std::string& target, bool* bus
   if (busy != nullptr) {
     const DWORD error = moved ? NO_ERROR : GetLastError();
     // A target that another program holds open cannot be replaced until it lets go.
-    *busy = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
-            error == ERROR_LOCK_VIOLATION;
+    *busy = IsBusyError(error);
   }
   return moved;
+}
+
+std::string TemporaryFolder() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH) return std::string();
+  std::string narrow;
+  if (!NarrowedExactly(std::wstring(folder, length), narrow)) return std::string();
+  if (narrow.back() != '\\') narrow += '\\';
+  return narrow;
+}
+
+bool UpperCaseWidePath(const std::string& path, std::u16string& upper) {
+  std::wstring wide;
+  std::string back;
+  if (!WidenedExactly(path, wide) || !NarrowedExactly(wide, back) || back != path) return false;
+  for (wchar_t& unit : wide) {
+    if (unit == L'/') unit = L'\\';
+  }
+  if (!wide.empty()) {
+    const int size = static_cast<int>(wide.size());
+    std::wstring folded(wide.size(), L'\0');
+    if (LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.data(), size, &folded[0], size) != size) {
+      return false;
+    }
+    wide.swap(folded);
+  }
+  upper.assign(wide.begin(), wide.end());
+  return true;
 }
 
 void CopyFileAttributes(const std::string& model, const std::string& target) {

@@ -11,6 +11,12 @@ extern char** environ;
 
 namespace testsupport {
 
+bool MakeSymbolicLink(const std::string& targetName, const std::string& linkName, bool) {
+  return symlink(targetName.c_str(), linkName.c_str()) == 0;
+}
+
+bool RemoveSymbolicLink(const std::string& linkName) { return unlink(linkName.c_str()) == 0; }
+
 std::string ProgramBesideTests(const std::string& name) {
   std::vector<char> path(4096, '\0');
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);

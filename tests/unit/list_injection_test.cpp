@@ -23,6 +23,7 @@
 #include "common/list_file.h"
 #include "common/settings.h"
 #include "common/tables.h"
+#include "platform/platform.h"
 #include "tests/unit/test_support.h"
 
 extern "C" {
@@ -340,17 +341,21 @@ TEST_F(ListInjectionTest, SaveFailingAtEveryStepKeepsTheListWhole) {
   }
 }
 
-// Where no temporary file can be made the list is rewritten in place: a failure
-// at any step of that puts the old bytes back.
+// Where no temporary file can be made the list is rewritten in place, its old bytes
+// first in a journal: a failure at any step, of the journal's calls too, puts the
+// old bytes back at once or, where the disk refuses even that, at the next load.
 TEST_F(ListInjectionTest, InPlaceRewriteFailingAtEveryStepPutsTheOldBytesBack) {
-  const Plan plans[] = {{Call::Write, Fault::Fail}, {Call::Write, Fault::Short},
-                        {Call::Flush, Fault::Fail}, {Call::Truncate, Fault::Fail}};
+  const Plan plans[] = {{Call::Open, Fault::Fail},          {Call::Write, Fault::Fail},
+                        {Call::Write, Fault::Short},        {Call::Write, Fault::ShortThenFull},
+                        {Call::Flush, Fault::Fail},         {Call::Truncate, Fault::Fail},
+                        {Call::Remove, Fault::Fail}};
   for (const SaveCase& c : SaveCases()) {
     if (!c.before) continue;
     for (const Plan& plan : plans) {
       for (int at = 1;; ++at) {
         ASSERT_LT(at, 1000) << c.name << ": " << Described(plan, at) << " never ends";
         const ListSource source = Prepare(c);
+        const std::string journal = ListJournalName(platform::ResolvedPath(list()));
         bool saved = false;
         {
           Armed armed(plan.call, at, plan.fault, false, true);
@@ -361,9 +366,17 @@ TEST_F(ListInjectionTest, InPlaceRewriteFailingAtEveryStepPutsTheOldBytesBack) {
         if (!injection.injected) {
           EXPECT_TRUE(saved) << what;
           EXPECT_TRUE(ListIs(c.after)) << what;
+          EXPECT_FALSE(FileExists(journal)) << what;
           break;
         }
-        EXPECT_TRUE(ListIs(saved ? std::optional<std::string>(c.after) : Untouched(c))) << what;
+        const std::optional<std::string> expected = saved ? std::optional<std::string>(c.after) : Untouched(c);
+        // Only a journal left behind may stand beside a list that is neither.
+        if (!FileExists(journal)) {
+          EXPECT_TRUE(ListIs(expected)) << what;
+        }
+        LoadListFile(list());
+        EXPECT_TRUE(ListIs(expected)) << what << ", after the next load";
+        EXPECT_FALSE(FileExists(journal)) << what << ", after the next load";
       }
     }
   }

@@ -33,6 +33,19 @@ bool SetReadOnly(const std::string& path, bool readOnly);
 // Gives the file `size` bytes without writing them (a sparse file where possible).
 bool ResizeFile(const std::string& path, uint64_t size);
 
+// A symbolic link `linkName` to `targetName`, both in the current directory, of
+// the kind the platform makes (under Wine a Unix link, made by the system's ln).
+bool MakeSymbolicLink(const std::string& targetName, const std::string& linkName, bool toFolder);
+// Takes away a link that MakeSymbolicLink made, never its target.
+bool RemoveSymbolicLink(const std::string& linkName);
+
+#ifdef _WIN32
+// A file's creation time in FILETIME units, or 0; the setter is true only when
+// the file system kept the time given.
+uint64_t CreationTimeOf(const std::string& path);
+bool SetCreationTime(const std::string& path, uint64_t created);
+#endif
+
 // A program built beside the running test program ("hold_file" gets ".exe" on Windows).
 std::string ProgramBesideTests(const std::string& name);
 
