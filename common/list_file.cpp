@@ -149,6 +149,8 @@ bool MergedRows(const std::string& current, const ListSource& source,
   const std::vector<bool> keep = anyRemoved ? RowsToKeep(source.rowHashes, removed, spans.hashes)
                                             : std::vector<bool>(spans.lineStart.size() - 1, true);
   merged = KeptBytes(current, spans, keep);
+  // A mark in front of no row would load as a row of its own.
+  if (anyRemoved && merged.size() == spans.markLength) merged.clear();
   return true;
 }
 

@@ -81,6 +81,12 @@ void CheckWriteBack(const std::string& bytes, EntryTable& table, uint8_t choice)
     return;
   }
   Check(saved, "write-back failed");
+  // A UTF-8 byte order mark stays in front of the file, before whichever row is first now.
+  const std::string mark = "\xEF\xBB\xBF";
+  if (bytes.compare(0, mark.size(), mark) == 0 && !expected.empty() &&
+      expected[0].compare(0, mark.size(), mark) != 0) {
+    expected[0].insert(0, mark);
+  }
   Check(LoadListFile(path) == expected, "rows changed by a write-back and a reload");
 }
 
