@@ -101,12 +101,21 @@ RowSpans SpansOf(const std::string& bytes, bool withHashes) {
   return spans;
 }
 
-// The kept rows, each with CR LF; runs of rows that end in CR LF already are
-// copied whole, so a large file with a few deletions is a few copies.
-std::string KeptBytes(const std::string& bytes, const RowSpans& spans, const std::vector<bool>& keep) {
-  std::string kept;
-  kept.reserve(bytes.size() + keep.size() + 2);
-  kept.append(bytes, 0, spans.markLength);
+// A stretch of bytes to write: a run of the list's current bytes, or a line end.
+struct Piece {
+  const char* data;
+  size_t size;
+};
+using Pieces = std::vector<Piece>;
+
+constexpr char kCrLf[] = "\r\n";
+
+// The kept rows, each with CR LF, as runs of the current bytes: a large file
+// with a few deletions is a few runs, written from where they lie.
+Pieces KeptPieces(const std::string& bytes, const RowSpans& spans, const std::vector<bool>& keep) {
+  Pieces kept;
+  const char* const data = bytes.data();
+  if (spans.markLength > 0) kept.push_back({data, spans.markLength});
   size_t runStart = std::string::npos;
   for (size_t i = 0; i < keep.size(); ++i) {
     const size_t begin = spans.lineStart[i];
@@ -116,12 +125,62 @@ std::string KeptBytes(const std::string& bytes, const RowSpans& spans, const std
       if (runStart == std::string::npos) runStart = begin;
       continue;
     }
-    if (runStart != std::string::npos) kept.append(bytes, runStart, begin - runStart);
+    if (runStart != std::string::npos) kept.push_back({data + runStart, begin - runStart});
     runStart = std::string::npos;
-    if (keep[i]) kept.append(bytes, begin, TextEnd(bytes, end) - begin).append("\r\n");
+    if (keep[i]) {
+      kept.push_back({data + begin, TextEnd(bytes, end) - begin});
+      kept.push_back({kCrLf, 2});
+    }
   }
-  if (runStart != std::string::npos) kept.append(bytes, runStart, std::string::npos);
+  if (runStart != std::string::npos) kept.push_back({data + runStart, bytes.size() - runStart});
   return kept;
+}
+
+size_t SizeOf(const Pieces& pieces) {
+  size_t size = 0;
+  for (const Piece& piece : pieces) size += piece.size;
+  return size;
+}
+
+// Whether the pieces spell `bytes`: then there is nothing to write.
+bool Spell(const Pieces& pieces, const std::string& bytes) {
+  if (SizeOf(pieces) != bytes.size()) return false;
+  size_t at = 0;
+  for (const Piece& piece : pieces) {
+    if (piece.data != bytes.data() + at && std::memcmp(piece.data, bytes.data() + at, piece.size) != 0) {
+      return false;
+    }
+    at += piece.size;
+  }
+  return true;
+}
+
+std::string JoinedPieces(const Pieces& pieces) {
+  std::string bytes;
+  bytes.reserve(SizeOf(pieces));
+  for (const Piece& piece : pieces) bytes.append(piece.data, piece.size);
+  return bytes;
+}
+
+// Short pieces (rows given a CR LF) gather in one small buffer; long runs go
+// to the file as they are.
+bool WritePieces(platform::File& file, const Pieces& pieces) {
+  constexpr size_t kGathered = size_t{1} << 16;
+  std::string gathered;
+  const auto flushGathered = [&] {
+    const bool written = gathered.empty() || file.Write(gathered.data(), static_cast<int64_t>(gathered.size()));
+    gathered.clear();
+    return written;
+  };
+  for (const Piece& piece : pieces) {
+    if (piece.size < kGathered) {
+      if (gathered.size() + piece.size > kGathered && !flushGathered()) return false;
+      gathered.append(piece.data, piece.size);
+      continue;
+    }
+    if (!flushGathered() || !file.Write(piece.data, static_cast<int64_t>(piece.size))) return false;
+  }
+  return flushGathered();
 }
 
 // The loaded rows this run removed: as recorded, or found from what is left.
@@ -141,14 +200,14 @@ std::vector<bool> RemovedRows(const ListSource& source, const std::vector<std::s
 
 // The file's current rows less the removed ones; false when it may not be written.
 bool MergedRows(const std::string& current, const ListSource& source,
-                const std::vector<std::string>& rows, size_t count, std::string& merged) {
+                const std::vector<std::string>& rows, size_t count, Pieces& merged) {
   if (current.find('\0') != std::string::npos || HoldsJoiningCr(current)) return false;
   const std::vector<bool> removed = RemovedRows(source, rows, count);
   const bool anyRemoved = std::find(removed.begin(), removed.end(), true) != removed.end();
   const RowSpans spans = SpansOf(current, anyRemoved);
   const std::vector<bool> keep = anyRemoved ? RowsToKeep(source.rowHashes, removed, spans.hashes)
                                             : std::vector<bool>(spans.lineStart.size() - 1, true);
-  merged = KeptBytes(current, spans, keep);
+  merged = KeptPieces(current, spans, keep);
   return true;
 }
 
@@ -189,9 +248,9 @@ enum class Outcome { Written, Failed, ListChanged };
 // The list as it was read is the list about to be replaced; a writer stalled
 // past the appenders' wait for its lock finds their lines here.
 Outcome WriteThroughTemporary(const std::string& list, platform::File& held, platform::File& file,
-                              const std::string& temporary, const std::string& bytes,
+                              const std::string& temporary, const Pieces& bytes,
                               const platform::FileStamp& read) {
-  const bool written = file.Write(bytes.data(), static_cast<int64_t>(bytes.size())) && file.Flush();
+  const bool written = WritePieces(file, bytes) && file.Flush();
   file.Close();
   if (written) {
     if (held.IsOpen()) platform::CopyFileAttributes(list, temporary);
@@ -346,7 +405,7 @@ class LockedList {
 };
 
 Outcome WriteList(const std::string& list, platform::File& held, const std::string& before,
-                  const std::string& bytes, const platform::FileStamp& read) {
+                  const Pieces& bytes, const platform::FileStamp& read) {
   // Replacing a name of a hard-linked file would split it from its other names.
   if (!held.IsOpen() || held.LinkCount() <= 1) {
     RemoveStaleTemporaries(list);
@@ -356,12 +415,12 @@ Outcome WriteList(const std::string& list, platform::File& held, const std::stri
       return WriteThroughTemporary(list, held, file, temporary, bytes, read);
     }
   }
-  return held.IsOpen() && RewriteInPlace(list, held, before, bytes) ? Outcome::Written
+  return held.IsOpen() && RewriteInPlace(list, held, before, JoinedPieces(bytes)) ? Outcome::Written
                                                                      : Outcome::Failed;
 }
 
 // What to write for the list's current bytes; false when it may not be written.
-using BytesFor = std::function<bool(const std::string& current, std::string& bytes)>;
+using BytesFor = std::function<bool(const std::string& current, Pieces& bytes)>;
 
 // Under the list's lock: read, work out the bytes, write them, and read again
 // when the list changed before the replace.
@@ -375,10 +434,10 @@ bool WriteBack(const std::string& list, const BytesFor& bytesFor) {
     std::string current;
     if (held.IsOpen() && !ReadAll(held, current)) return false;
     const platform::FileStamp read = held.IsOpen() ? held.Stamp() : platform::StampOf(list);
-    std::string bytes;
+    Pieces bytes;
     if (!bytesFor(current, bytes)) return false;
     // Nothing to take out: a file left as it is, a missing one not made.
-    if (held.IsOpen() ? bytes == current : bytes.empty()) {
+    if (held.IsOpen() ? Spell(bytes, current) : SizeOf(bytes) == 0) {
       RemoveStaleTemporaries(list);
       return true;
     }
@@ -500,9 +559,11 @@ bool SaveListFile(const std::string& path, const std::vector<std::string>& rows,
   // that no append of ours lands in between and is lost.
   const LockedList lock(list);
   if (!lock.usable()) return false;
-  const BytesFor bytesFor = [&](const std::string& current, std::string& bytes) {
+  std::string joined;
+  const BytesFor bytesFor = [&](const std::string& current, Pieces& bytes) {
     if (source == nullptr) {
-      bytes = JoinedRows(rows, rowCount);
+      if (joined.empty()) joined = JoinedRows(rows, rowCount);
+      bytes = {{joined.data(), joined.size()}};
       return true;
     }
     return MergedRows(current, *source, rows, rowCount, bytes);
