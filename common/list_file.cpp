@@ -49,6 +49,42 @@ std::string WithoutCr(const char* begin, const char* end) {
   return row;
 }
 
+// What one pass over a list's bytes finds that decides how it may be written back.
+struct ByteChecks {
+  bool nul = false;        // a NUL byte: never written back
+  bool joiningCr = false;  // a CR before a byte other than LF: rows would merge
+  bool bareLf = false;     // an LF without its CR: the row is written back with one
+};
+
+// Whether some pair of neighbouring bytes passes `test`: one pass without
+// branches, which the compiler turns into vector code (stopping at each CR of
+// a list would cost a call per row).
+template <typename PairTest>
+bool AnyPair(const std::string& bytes, PairTest test) {
+  const auto* byte = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t pairs = bytes.empty() ? 0 : bytes.size() - 1;
+  unsigned found = 0;
+  for (size_t i = 0; i < pairs; ++i) found |= test(byte[i], byte[i + 1]);
+  return found != 0;
+}
+
+unsigned CrNotBeforeLf(unsigned char first, unsigned char second) {
+  return static_cast<unsigned>(first == '\r') & static_cast<unsigned>(second != '\n');
+}
+
+ByteChecks CheckedBytes(const std::string& bytes) {
+  ByteChecks checks;
+  checks.nul = std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+  // In the common list every CR stands before an LF and every LF after a CR: one
+  // test tells both, and only a list that fails it is looked at again.
+  const bool unpaired = AnyPair(bytes, [](unsigned char first, unsigned char second) {
+    return static_cast<unsigned>(first == '\r') ^ static_cast<unsigned>(second == '\n');
+  });
+  checks.joiningCr = unpaired && AnyPair(bytes, CrNotBeforeLf);
+  checks.bareLf = (unpaired && !checks.joiningCr) || (!bytes.empty() && bytes[0] == '\n');
+  return checks;
+}
+
 // The file's current bytes, read through a handle the caller holds.
 bool ReadAll(const platform::File& file, std::string& bytes) {
   const int64_t size = file.Size();
@@ -201,9 +237,15 @@ std::vector<bool> RemovedRows(const ListSource& source, const std::vector<std::s
 // The file's current rows less the removed ones; false when it may not be written.
 bool MergedRows(const std::string& current, const ListSource& source,
                 const std::vector<std::string>& rows, size_t count, Pieces& merged) {
-  if (current.find('\0') != std::string::npos || HoldsJoiningCr(current)) return false;
+  const ByteChecks checks = CheckedBytes(current);
+  if (checks.nul || checks.joiningCr) return false;
   const std::vector<bool> removed = RemovedRows(source, rows, count);
   const bool anyRemoved = std::find(removed.begin(), removed.end(), true) != removed.end();
+  // Every row kept and already ending in CR LF: the file stays as it is.
+  if (!anyRemoved && !checks.bareLf && (current.empty() || current.back() == '\n')) {
+    merged = {{current.data(), current.size()}};
+    return true;
+  }
   const RowSpans spans = SpansOf(current, anyRemoved);
   const std::vector<bool> keep = anyRemoved ? RowsToKeep(source.rowHashes, removed, spans.hashes)
                                             : std::vector<bool>(spans.lineStart.size() - 1, true);
@@ -449,17 +491,7 @@ bool WriteBack(const std::string& list, const BytesFor& bytesFor) {
 
 }  // namespace
 
-bool HoldsJoiningCr(const std::string& bytes) {
-  // One pass without branches, which the compiler turns into vector code: nearly
-  // every line ends in CR LF, so stopping at each CR would cost a call per row.
-  const auto* byte = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t pairs = bytes.empty() ? 0 : bytes.size() - 1;
-  unsigned joining = 0;
-  for (size_t i = 0; i < pairs; ++i) {
-    joining |= static_cast<unsigned>(byte[i] == '\r') & static_cast<unsigned>(byte[i + 1] != '\n');
-  }
-  return joining != 0;
-}
+bool HoldsJoiningCr(const std::string& bytes) { return CheckedBytes(bytes).joiningCr; }
 
 int32_t CountLines(const char* text) {
   const size_t length = std::strlen(text);
@@ -524,8 +556,9 @@ LineArray LoadListFile(const std::string& path, ListSource* source) {
     if (lock.usable() && file.Open(path, platform::OpenMode::ReadOpenAlways, true) &&
         ReadAll(file, bytes)) {
       seen.loaded = true;
-      seen.holdsNul = bytes.find('\0') != std::string::npos;
-      seen.holdsJoiningCr = HoldsJoiningCr(bytes);
+      const ByteChecks checks = CheckedBytes(bytes);
+      seen.holdsNul = checks.nul;
+      seen.holdsJoiningCr = checks.joiningCr;
     } else {
       bytes.clear();
     }

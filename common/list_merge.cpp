@@ -10,6 +10,8 @@ constexpr uint32_t kNone = UINT32_MAX;
 // The exact alignment of copies whose counts differ stays within this many
 // cells in all; copies beyond it are left alone, so a deletion is undone.
 constexpr uint64_t kLargestAlignmentCells = uint64_t{1} << 22;
+// How many rows ahead the table's slots are asked for.
+constexpr uint32_t kPrefetchDistance = 16;
 
 // matchOf[i]: the current row that stands for loaded row i, or kNone.
 using Alignment = std::vector<uint32_t>;
@@ -35,6 +37,10 @@ class TextTable {
     slots_.assign(capacity, Text{});
     mask_ = capacity - 1;
   }
+  // Rows are looked up in file order but land anywhere in the table: asking
+  // for a slot some rows ahead hides the wait for memory.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[static_cast<size_t>(hash) & mask_]); }
+  void PrefetchSlot(uint32_t slot) const { __builtin_prefetch(&slots_[slot]); }
   // The slot of `hash`; a new one counts nothing until the caller counts it.
   uint32_t SlotOf(uint64_t hash) {
     for (size_t i = static_cast<size_t>(hash) & mask_;; i = (i + 1) & mask_) {
@@ -127,11 +133,21 @@ class MiddleAligner {
  private:
   uint32_t loadedCount() const { return r_.loadedEnd - r_.loadedBegin; }
   uint32_t currentCount() const { return r_.currentEnd - r_.currentBegin; }
-  Text& LoadedText(uint32_t i) { return texts_[loadedText_[i]]; }
+  Text& LoadedText(uint32_t i) {
+    if (i + kPrefetchDistance < loadedCount()) texts_.PrefetchSlot(loadedText_[i + kPrefetchDistance]);
+    return texts_[loadedText_[i]];
+  }
+  Text& CurrentText(uint32_t j) {
+    if (j + kPrefetchDistance < currentCount()) texts_.PrefetchSlot(currentText_[j + kPrefetchDistance]);
+    return texts_[currentText_[j]];
+  }
 
   void CountTexts() {
     loadedText_.resize(loadedCount());
     for (uint32_t i = 0; i < loadedCount(); ++i) {
+      if (i + kPrefetchDistance < loadedCount()) {
+        texts_.Prefetch(loaded_[r_.loadedBegin + i + kPrefetchDistance]);
+      }
       const uint32_t slot = texts_.SlotOf(loaded_[r_.loadedBegin + i]);
       Text& text = texts_[slot];
       ++text.loaded;
@@ -142,6 +158,7 @@ class MiddleAligner {
     currentText_.resize(currentCount());
     nextCopy_.resize(currentCount());
     for (uint32_t j = currentCount(); j-- > 0;) {
+      if (j >= kPrefetchDistance) texts_.Prefetch(current_[r_.currentBegin + j - kPrefetchDistance]);
       const uint32_t slot = texts_.SlotOf(current_[r_.currentBegin + j]);
       Text& text = texts_[slot];
       ++text.current;
@@ -208,7 +225,7 @@ class MiddleAligner {
         if (wanted(LoadedText(i))) loadedRows.push_back(r_.loadedBegin + i);
       }
       for (; j < currentCount() && currentSegment[j] == segment; ++j) {
-        if (wanted(texts_[currentText_[j]])) currentRows.push_back(r_.currentBegin + j);
+        if (wanted(CurrentText(j))) currentRows.push_back(r_.currentBegin + j);
       }
       if (loadedRows.empty() || currentRows.empty()) continue;
       const uint64_t cells = uint64_t{loadedRows.size() + 1} * (currentRows.size() + 1);
