@@ -137,21 +137,41 @@ RowSpans SpansOf(const std::string& bytes, bool withHashes) {
   return spans;
 }
 
-// A stretch of bytes to write: a run of the list's current bytes, or a line end.
+// The bytes to write back: runs of the list's current bytes, named by where
+// they lie so that they are copied from the list itself, and bytes of their own
+// (a line end given to a row that had none, or rows given whole).
 struct Piece {
-  const char* data;
+  bool fromList;  // `at` is an offset into the list's bytes, else into `own`
+  size_t at;
   size_t size;
 };
-using Pieces = std::vector<Piece>;
+struct Pieces {
+  std::vector<Piece> pieces;
+  std::string own;
 
-constexpr char kCrLf[] = "\r\n";
+  void AddRun(size_t at, size_t size) {
+    if (size > 0) pieces.push_back({true, at, size});
+  }
+  void AddOwn(const char* data, size_t size) {
+    if (pieces.empty() || pieces.back().fromList) pieces.push_back({false, own.size(), 0});
+    own.append(data, size);
+    pieces.back().size += size;
+  }
+  size_t Size() const {
+    size_t size = 0;
+    for (const Piece& piece : pieces) size += piece.size;
+    return size;
+  }
+  const char* DataOf(const Piece& piece, const std::string& list) const {
+    return (piece.fromList ? list.data() : own.data()) + piece.at;
+  }
+};
 
-// The kept rows, each with CR LF, as runs of the current bytes: a large file
-// with a few deletions is a few runs, written from where they lie.
+// The kept rows, each with CR LF; runs of rows that end in CR LF already stay
+// runs of the list, so a large file with a few deletions is a few copies.
 Pieces KeptPieces(const std::string& bytes, const RowSpans& spans, const std::vector<bool>& keep) {
   Pieces kept;
-  const char* const data = bytes.data();
-  if (spans.markLength > 0) kept.push_back({data, spans.markLength});
+  kept.AddRun(0, spans.markLength);
   size_t runStart = std::string::npos;
   for (size_t i = 0; i < keep.size(); ++i) {
     const size_t begin = spans.lineStart[i];
@@ -161,29 +181,24 @@ Pieces KeptPieces(const std::string& bytes, const RowSpans& spans, const std::ve
       if (runStart == std::string::npos) runStart = begin;
       continue;
     }
-    if (runStart != std::string::npos) kept.push_back({data + runStart, begin - runStart});
+    if (runStart != std::string::npos) kept.AddRun(runStart, begin - runStart);
     runStart = std::string::npos;
     if (keep[i]) {
-      kept.push_back({data + begin, TextEnd(bytes, end) - begin});
-      kept.push_back({kCrLf, 2});
+      kept.AddOwn(bytes.data() + begin, TextEnd(bytes, end) - begin);
+      kept.AddOwn("\r\n", 2);
     }
   }
-  if (runStart != std::string::npos) kept.push_back({data + runStart, bytes.size() - runStart});
+  if (runStart != std::string::npos) kept.AddRun(runStart, bytes.size() - runStart);
   return kept;
 }
 
-size_t SizeOf(const Pieces& pieces) {
-  size_t size = 0;
-  for (const Piece& piece : pieces) size += piece.size;
-  return size;
-}
-
-// Whether the pieces spell `bytes`: then there is nothing to write.
-bool Spell(const Pieces& pieces, const std::string& bytes) {
-  if (SizeOf(pieces) != bytes.size()) return false;
+// Whether the pieces spell the list's bytes: then there is nothing to write.
+bool Spell(const Pieces& bytes, const std::string& list) {
+  if (bytes.Size() != list.size()) return false;
   size_t at = 0;
-  for (const Piece& piece : pieces) {
-    if (piece.data != bytes.data() + at && std::memcmp(piece.data, bytes.data() + at, piece.size) != 0) {
+  for (const Piece& piece : bytes.pieces) {
+    if (!(piece.fromList && piece.at == at) &&
+        std::memcmp(bytes.DataOf(piece, list), list.data() + at, piece.size) != 0) {
       return false;
     }
     at += piece.size;
@@ -191,32 +206,23 @@ bool Spell(const Pieces& pieces, const std::string& bytes) {
   return true;
 }
 
-std::string JoinedPieces(const Pieces& pieces) {
-  std::string bytes;
-  bytes.reserve(SizeOf(pieces));
-  for (const Piece& piece : pieces) bytes.append(piece.data, piece.size);
-  return bytes;
+std::string JoinedPieces(const Pieces& bytes, const std::string& list) {
+  std::string joined;
+  joined.reserve(bytes.Size());
+  for (const Piece& piece : bytes.pieces) joined.append(bytes.DataOf(piece, list), piece.size);
+  return joined;
 }
 
-// Short pieces (rows given a CR LF) gather in one small buffer; long runs go
-// to the file as they are.
-bool WritePieces(platform::File& file, const Pieces& pieces) {
-  constexpr size_t kGathered = size_t{1} << 16;
-  std::string gathered;
-  const auto flushGathered = [&] {
-    const bool written = gathered.empty() || file.Write(gathered.data(), static_cast<int64_t>(gathered.size()));
-    gathered.clear();
-    return written;
-  };
-  for (const Piece& piece : pieces) {
-    if (piece.size < kGathered) {
-      if (gathered.size() + piece.size > kGathered && !flushGathered()) return false;
-      gathered.append(piece.data, piece.size);
-      continue;
-    }
-    if (!flushGathered() || !file.Write(piece.data, static_cast<int64_t>(piece.size))) return false;
+// The runs of the list are copied from the file `held`, so the caller need not
+// keep its bytes in memory; the list's bytes can be let go before the write.
+bool WritePieces(platform::File& file, const platform::File& held, const Pieces& bytes) {
+  for (const Piece& piece : bytes.pieces) {
+    const auto size = static_cast<int64_t>(piece.size);
+    const bool written = piece.fromList ? file.CopyFrom(held, static_cast<int64_t>(piece.at), size)
+                                        : file.Write(bytes.own.data() + piece.at, size);
+    if (!written) return false;
   }
-  return flushGathered();
+  return true;
 }
 
 // The loaded rows this run removed: as recorded, or found from what is left.
@@ -243,7 +249,8 @@ bool MergedRows(const std::string& current, const ListSource& source,
   const bool anyRemoved = std::find(removed.begin(), removed.end(), true) != removed.end();
   // Every row kept and already ending in CR LF: the file stays as it is.
   if (!anyRemoved && !checks.bareLf && (current.empty() || current.back() == '\n')) {
-    merged = {{current.data(), current.size()}};
+    merged = Pieces();
+    merged.AddRun(0, current.size());
     return true;
   }
   const RowSpans spans = SpansOf(current, anyRemoved);
@@ -292,7 +299,7 @@ enum class Outcome { Written, Failed, ListChanged };
 Outcome WriteThroughTemporary(const std::string& list, platform::File& held, platform::File& file,
                               const std::string& temporary, const Pieces& bytes,
                               const platform::FileStamp& read) {
-  const bool written = WritePieces(file, bytes) && file.Flush();
+  const bool written = WritePieces(file, held, bytes) && file.Flush();
   file.Close();
   if (written) {
     if (held.IsOpen()) platform::CopyFileAttributes(list, temporary);
@@ -446,7 +453,10 @@ class LockedList {
   bool usable_;
 };
 
-Outcome WriteList(const std::string& list, platform::File& held, const std::string& before,
+// `before` is let go once a temporary is made: the runs are copied from the
+// held file, and memory freed just before the write is what the new file's
+// pages are taken from, where freshly taken memory costs a page fault each.
+Outcome WriteList(const std::string& list, platform::File& held, std::string& before,
                   const Pieces& bytes, const platform::FileStamp& read) {
   // Replacing a name of a hard-linked file would split it from its other names.
   if (!held.IsOpen() || held.LinkCount() <= 1) {
@@ -454,11 +464,13 @@ Outcome WriteList(const std::string& list, platform::File& held, const std::stri
     platform::File file;
     std::string temporary;
     if (CreateTemporary(list, file, temporary)) {
+      std::string().swap(before);
       return WriteThroughTemporary(list, held, file, temporary, bytes, read);
     }
   }
-  return held.IsOpen() && RewriteInPlace(list, held, before, JoinedPieces(bytes)) ? Outcome::Written
-                                                                     : Outcome::Failed;
+  return held.IsOpen() && RewriteInPlace(list, held, before, JoinedPieces(bytes, before))
+             ? Outcome::Written
+             : Outcome::Failed;
 }
 
 // What to write for the list's current bytes; false when it may not be written.
@@ -479,7 +491,7 @@ bool WriteBack(const std::string& list, const BytesFor& bytesFor) {
     Pieces bytes;
     if (!bytesFor(current, bytes)) return false;
     // Nothing to take out: a file left as it is, a missing one not made.
-    if (held.IsOpen() ? Spell(bytes, current) : SizeOf(bytes) == 0) {
+    if (held.IsOpen() ? Spell(bytes, current) : bytes.Size() == 0) {
       RemoveStaleTemporaries(list);
       return true;
     }
@@ -592,11 +604,11 @@ bool SaveListFile(const std::string& path, const std::vector<std::string>& rows,
   // that no append of ours lands in between and is lost.
   const LockedList lock(list);
   if (!lock.usable()) return false;
-  std::string joined;
   const BytesFor bytesFor = [&](const std::string& current, Pieces& bytes) {
     if (source == nullptr) {
-      if (joined.empty()) joined = JoinedRows(rows, rowCount);
-      bytes = {{joined.data(), joined.size()}};
+      bytes = Pieces();
+      bytes.own = JoinedRows(rows, rowCount);
+      bytes.pieces.push_back({false, 0, bytes.own.size()});
       return true;
     }
     return MergedRows(current, *source, rows, rowCount, bytes);

@@ -18,6 +18,9 @@
 namespace platform {
 namespace {
 
+// The buffer of a copy between files that the kernel does not make.
+constexpr int64_t kCopyChunk = int64_t{1} << 20;
+
 
 int FlagsOf(OpenMode mode) {
   switch (mode) {
@@ -104,6 +107,30 @@ bool File::Write(const char* data, int64_t length) {
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     done += written;
+  }
+  return true;
+}
+
+bool File::CopyFrom(const File& source, int64_t offset, int64_t length) {
+  if (!IsOpen() || !source.IsOpen() || offset < 0 || length < 0) return false;
+  while (length > 0) {
+    off_t from = static_cast<off_t>(offset);
+    const ssize_t copied = copy_file_range(static_cast<int>(source.handle_), &from,
+                                           static_cast<int>(handle_), nullptr,
+                                           static_cast<size_t>(length), 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied <= 0) break;
+    offset += copied;
+    length -= copied;
+  }
+  if (length == 0) return true;
+  // Some file systems copy nothing in the kernel: through a buffer of our own.
+  std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(length, kCopyChunk)));
+  while (length > 0) {
+    const int64_t chunk = std::min<int64_t>(length, static_cast<int64_t>(buffer.size()));
+    if (!source.ReadAt(offset, buffer.data(), chunk) || !Write(buffer.data(), chunk)) return false;
+    offset += chunk;
+    length -= chunk;
   }
   return true;
 }
