@@ -21,6 +21,13 @@ namespace {
 // The buffer of a copy between files that the kernel does not make.
 constexpr int64_t kCopyChunk = int64_t{1} << 20;
 
+// Errors of copy_file_range that say only that this kernel or file system does
+// not copy between these files (older kernels, across file systems, some FUSE).
+bool KernelCannotCopy(int error) {
+  return error == ENOSYS || error == EXDEV || error == EINVAL || error == EOPNOTSUPP ||
+         error == EBADF;
+}
+
 
 int FlagsOf(OpenMode mode) {
   switch (mode) {
@@ -119,12 +126,16 @@ bool File::CopyFrom(const File& source, int64_t offset, int64_t length) {
                                            static_cast<int>(handle_), nullptr,
                                            static_cast<size_t>(length), 0);
     if (copied < 0 && errno == EINTR) continue;
-    if (copied <= 0) break;
+    // Nothing left to copy: the list was cut short under us.
+    if (copied == 0) return false;
+    if (copied < 0) {
+      if (!KernelCannotCopy(errno)) return false;
+      break;
+    }
     offset += copied;
     length -= copied;
   }
   if (length == 0) return true;
-  // Some file systems copy nothing in the kernel: through a buffer of our own.
   std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(length, kCopyChunk)));
   while (length > 0) {
     const int64_t chunk = std::min<int64_t>(length, static_cast<int64_t>(buffer.size()));
