@@ -62,6 +62,8 @@ class TextTable {
 bool Unique(const Text& t) { return t.loaded == 1 && t.current == 1; }
 bool CopiesInOrder(const Text& t) { return t.loaded == t.current && t.loaded > 1; }
 bool CountsDiffer(const Text& t) { return t.loaded != t.current && t.loaded > 0 && t.current > 0; }
+// Copies this run deleted from whose counts differ: left to the exact alignment.
+bool Wanted(const Text& t) { return CountsDiffer(t) && t.deleted > 0; }
 
 // The candidates, in loaded order, whose current rows rise along one longest
 // rising run of them (patience sorting).
@@ -125,8 +127,8 @@ class MiddleAligner {
 
   void Run() {
     CountTexts();
+    SortLoadedRows();
     MatchUniqueRowsInOrder();
-    MatchCopiesInOrder();
     AlignCopiesOfDifferentCounts();
   }
 
@@ -168,49 +170,49 @@ class MiddleAligner {
     }
   }
 
-  // Rows whose text stands once in both: those of the longest run in the same
-  // order are fixed; the others may be new lines of an old text, and stay.
-  void MatchUniqueRowsInOrder() {
-    std::vector<uint32_t> loadedRows;
-    std::vector<uint32_t> currentRows;
+  // One pass over the loaded rows, whose texts lie anywhere in the table: the
+  // unique ones become candidates, the copies in order are matched (the k-th
+  // copy in the file is the k-th loaded copy), and copies of differing counts
+  // that this run deleted from are marked for the exact alignment.
+  void SortLoadedRows() {
+    wantedLoaded_.assign(loadedCount(), 0);
     for (uint32_t i = 0; i < loadedCount(); ++i) {
-      const Text& text = LoadedText(i);
-      if (!Unique(text)) continue;
-      loadedRows.push_back(i);
-      currentRows.push_back(text.cursor - 1);
-    }
-    const std::vector<bool> inRun = LongestRisingRun(currentRows);
-    for (size_t k = 0; k < loadedRows.size(); ++k) {
-      if (!inRun[k]) continue;
-      matchOf_[r_.loadedBegin + loadedRows[k]] = r_.currentBegin + currentRows[k];
-      fixed_.push_back({loadedRows[k], currentRows[k]});
+      Text& text = LoadedText(i);
+      if (Unique(text)) {
+        uniqueLoaded_.push_back(i);
+        uniqueCurrent_.push_back(text.cursor - 1);
+      } else if (CopiesInOrder(text)) {
+        const uint32_t j = text.cursor - 1;
+        matchOf_[r_.loadedBegin + i] = r_.currentBegin + j;
+        text.cursor = nextCopy_[j];
+      } else if (Wanted(text)) {
+        wantedLoaded_[i] = 1;
+        anyWanted_ = true;
+      }
     }
   }
 
-  // The k-th copy in the file is the k-th loaded copy.
-  void MatchCopiesInOrder() {
-    for (uint32_t i = 0; i < loadedCount(); ++i) {
-      Text& text = LoadedText(i);
-      if (!CopiesInOrder(text)) continue;
-      const uint32_t j = text.cursor - 1;
-      matchOf_[r_.loadedBegin + i] = r_.currentBegin + j;
-      text.cursor = nextCopy_[j];
+  // Rows whose text stands once in both: those of the longest run in the same
+  // order are fixed; the others may be new lines of an old text, and stay.
+  void MatchUniqueRowsInOrder() {
+    const std::vector<bool> inRun = LongestRisingRun(uniqueCurrent_);
+    for (size_t k = 0; k < uniqueLoaded_.size(); ++k) {
+      if (!inRun[k]) continue;
+      matchOf_[r_.loadedBegin + uniqueLoaded_[k]] = r_.currentBegin + uniqueCurrent_[k];
+      fixed_.push_back({uniqueLoaded_[k], uniqueCurrent_[k]});
     }
   }
 
   // Copies of a text that others added or took out: aligned exactly between the
   // fixed rows around them.
   void AlignCopiesOfDifferentCounts() {
-    const auto wanted = [](const Text& t) { return CountsDiffer(t) && t.deleted > 0; };
+    if (!anyWanted_) return;
     std::vector<uint32_t> loadedSegment(loadedCount());
     std::vector<uint32_t> currentSegment(currentCount());
-    bool any = false;
     for (uint32_t i = 0, segment = 0; i < loadedCount(); ++i) {
       if (segment < fixed_.size() && fixed_[segment].first < i) ++segment;
       loadedSegment[i] = segment;
-      any = any || wanted(LoadedText(i));
     }
-    if (!any) return;
     for (uint32_t j = 0, segment = 0; j < currentCount(); ++j) {
       if (segment < fixed_.size() && fixed_[segment].second < j) ++segment;
       currentSegment[j] = segment;
@@ -222,10 +224,10 @@ class MiddleAligner {
       std::vector<uint32_t> loadedRows;
       std::vector<uint32_t> currentRows;
       for (; i < loadedCount() && loadedSegment[i] == segment; ++i) {
-        if (wanted(LoadedText(i))) loadedRows.push_back(r_.loadedBegin + i);
+        if (wantedLoaded_[i] != 0) loadedRows.push_back(r_.loadedBegin + i);
       }
       for (; j < currentCount() && currentSegment[j] == segment; ++j) {
-        if (wanted(CurrentText(j))) currentRows.push_back(r_.currentBegin + j);
+        if (Wanted(CurrentText(j))) currentRows.push_back(r_.currentBegin + j);
       }
       if (loadedRows.empty() || currentRows.empty()) continue;
       const uint64_t cells = uint64_t{loadedRows.size() + 1} * (currentRows.size() + 1);
@@ -245,6 +247,10 @@ class MiddleAligner {
   std::vector<uint32_t> currentText_;  // slot of each middle current row
   std::vector<uint32_t> nextCopy_;     // 1 + the next current copy of the same text, or 0
   std::vector<std::pair<uint32_t, uint32_t>> fixed_;  // middle indices of the unique rows kept in order
+  std::vector<uint32_t> uniqueLoaded_;   // middle index of each loaded row whose text is unique
+  std::vector<uint32_t> uniqueCurrent_;  // and of its current row
+  std::vector<uint8_t> wantedLoaded_;    // 1 for a loaded row left to the exact alignment
+  bool anyWanted_ = false;
 };
 
 // The texts of the deleted rows, with how often each stands in both lists; few,
