@@ -28,14 +28,31 @@ struct Text {
 };
 
 // Open addressing on the row hashes, which are well mixed already; a slot no
-// row has counted yet is empty.
+// row has counted yet is empty. Sized for the texts of one side, as most texts
+// stand in both; it grows when more come, and says where each slot went.
 class TextTable {
  public:
-  explicit TextTable(size_t rows) {
+  explicit TextTable(size_t texts) {
     size_t capacity = 16;
-    while (capacity < rows + rows / 2) capacity *= 2;
+    while (capacity < texts + texts / 2) capacity *= 2;
     slots_.assign(capacity, Text{});
     mask_ = capacity - 1;
+  }
+  // At most two thirds full, checked before each lookup that may add a text.
+  bool Full() const { return (used_ + 1) * 3 > slots_.size() * 2; }
+  // Twice the slots; movedTo[old slot] is the slot its text has now.
+  void Grow(std::vector<uint32_t>& movedTo) {
+    std::vector<Text> old(slots_.size() * 2, Text{});
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    movedTo.assign(old.size(), 0);
+    for (size_t i = 0; i < old.size(); ++i) {
+      if (old[i].loaded == 0 && old[i].current == 0) continue;
+      size_t at = static_cast<size_t>(old[i].hash) & mask_;
+      while (slots_[at].loaded != 0 || slots_[at].current != 0) at = (at + 1) & mask_;
+      slots_[at] = old[i];
+      movedTo[i] = static_cast<uint32_t>(at);
+    }
   }
   // Rows are looked up in file order but land anywhere in the table: asking
   // for a slot some rows ahead hides the wait for memory.
@@ -47,6 +64,7 @@ class TextTable {
       Text& text = slots_[i];
       if (text.loaded == 0 && text.current == 0) {
         text.hash = hash;
+        ++used_;
         return static_cast<uint32_t>(i);
       }
       if (text.hash == hash) return static_cast<uint32_t>(i);
@@ -57,6 +75,7 @@ class TextTable {
  private:
   std::vector<Text> slots_;
   size_t mask_ = 0;
+  size_t used_ = 0;
 };
 
 bool Unique(const Text& t) { return t.loaded == 1 && t.current == 1; }
@@ -123,7 +142,7 @@ class MiddleAligner {
   MiddleAligner(const RowHashes& loaded, const std::vector<bool>& deleted, const RowHashes& current,
                 const Range& r, Alignment& matchOf)
       : loaded_(loaded), deleted_(deleted), current_(current), r_(r), matchOf_(matchOf),
-        texts_(loadedCount() + currentCount()) {}
+        texts_(std::max(loadedCount(), currentCount())) {}
 
   void Run() {
     CountTexts();
@@ -144,12 +163,21 @@ class MiddleAligner {
     return texts_[currentText_[j]];
   }
 
+  // The table grown, and the slots of the rows counted so far moved with it.
+  void GrowTable(uint32_t loadedFrom, uint32_t loadedTo, uint32_t currentFrom, uint32_t currentTo) {
+    std::vector<uint32_t> movedTo;
+    texts_.Grow(movedTo);
+    for (uint32_t i = loadedFrom; i < loadedTo; ++i) loadedText_[i] = movedTo[loadedText_[i]];
+    for (uint32_t j = currentFrom; j < currentTo; ++j) currentText_[j] = movedTo[currentText_[j]];
+  }
+
   void CountTexts() {
     loadedText_.resize(loadedCount());
     for (uint32_t i = 0; i < loadedCount(); ++i) {
       if (i + kPrefetchDistance < loadedCount()) {
         texts_.Prefetch(loaded_[r_.loadedBegin + i + kPrefetchDistance]);
       }
+      if (texts_.Full()) GrowTable(0, i, currentCount(), currentCount());
       const uint32_t slot = texts_.SlotOf(loaded_[r_.loadedBegin + i]);
       Text& text = texts_[slot];
       ++text.loaded;
@@ -161,6 +189,7 @@ class MiddleAligner {
     nextCopy_.resize(currentCount());
     for (uint32_t j = currentCount(); j-- > 0;) {
       if (j >= kPrefetchDistance) texts_.Prefetch(current_[r_.currentBegin + j - kPrefetchDistance]);
+      if (texts_.Full()) GrowTable(0, loadedCount(), j + 1, currentCount());
       const uint32_t slot = texts_.SlotOf(current_[r_.currentBegin + j]);
       Text& text = texts_[slot];
       ++text.current;
