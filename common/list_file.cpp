@@ -60,9 +60,9 @@ struct ByteChecks {
 // branches, which the compiler turns into vector code (stopping at each CR of
 // a list would cost a call per row).
 template <typename PairTest>
-bool AnyPair(const std::string& bytes, PairTest test) {
-  const auto* byte = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t pairs = bytes.empty() ? 0 : bytes.size() - 1;
+bool AnyPair(const char* data, size_t size, PairTest test) {
+  const auto* byte = reinterpret_cast<const unsigned char*>(data);
+  const size_t pairs = size == 0 ? 0 : size - 1;
   unsigned found = 0;
   for (size_t i = 0; i < pairs; ++i) found |= test(byte[i], byte[i + 1]);
   return found != 0;
@@ -77,10 +77,10 @@ ByteChecks CheckedBytes(const std::string& bytes) {
   checks.nul = std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
   // In the common list every CR stands before an LF and every LF after a CR: one
   // test tells both, and only a list that fails it is looked at again.
-  const bool unpaired = AnyPair(bytes, [](unsigned char first, unsigned char second) {
+  const bool unpaired = AnyPair(bytes.data(), bytes.size(), [](unsigned char first, unsigned char second) {
     return static_cast<unsigned>(first == '\r') ^ static_cast<unsigned>(second == '\n');
   });
-  checks.joiningCr = unpaired && AnyPair(bytes, CrNotBeforeLf);
+  checks.joiningCr = unpaired && AnyPair(bytes.data(), bytes.size(), CrNotBeforeLf);
   checks.bareLf = (unpaired && !checks.joiningCr) || (!bytes.empty() && bytes[0] == '\n');
   return checks;
 }
@@ -537,54 +537,90 @@ void RecordRemoval(ListSource& source, int32_t liveRow) {
 
 namespace {
 
-// The rows of text without a NUL and without a joining CR, each hashed while
-// its bytes are at hand: a row's one CR can only stand before its LF.
-LineArray SplitAndHash(const std::string& bytes, RowHashes& hashes) {
-  LineArray lines;
-  const size_t rows = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-  lines.reserve(rows);
-  hashes.reserve(rows);
-  const char* const data = bytes.data();
-  for (size_t start = 0; start < bytes.size();) {
-    const void* lf = std::memchr(data + start, '\n', bytes.size() - start);
-    const size_t next = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1
-                                      : bytes.size();
-    lines.emplace_back(data + start, TextEnd(bytes, next) - start);
-    const std::string& row = lines.back();
-    hashes.push_back(start == 0 ? FirstRowHash(row.data(), row.size()) : RowHash(row));
-    start = next;
+// How a chunked read of a list ended.
+enum class Streamed { Rows, Unclean, ReadFailed };
+
+// The row that ends at the bytes given (its line end, if any, left out), CR cut.
+void AddRow(const char* begin, const char* end, std::string& partial, LineArray& lines,
+            RowHashes& hashes) {
+  if (partial.empty()) {
+    if (begin != end && end[-1] == '\r') --end;
+    lines.emplace_back(begin, end);
+  } else {
+    partial.append(begin, end);
+    if (partial.back() == '\r') partial.pop_back();
+    lines.push_back(std::move(partial));
+    partial.clear();
   }
-  return lines;
+  const std::string& row = lines.back();
+  hashes.push_back(lines.size() == 1 ? FirstRowHash(row.data(), row.size()) : RowHash(row));
+}
+
+// The list's rows, each hashed while its bytes are at hand, read a chunk at a
+// time so that no copy of the whole file is made; Unclean at a NUL or a
+// joining CR, which the caller reads whole and splits as such a list is split.
+Streamed StreamRows(const platform::File& file, LineArray& lines, RowHashes& hashes) {
+  constexpr int64_t kChunk = int64_t{1} << 20;
+  // Rows of a bookmark list run near this long; the tables grow past a guess short of it.
+  constexpr int64_t kGuessedRowBytes = 32;
+  const int64_t size = file.Size();
+  if (size < 0 || size >= kLargestListFile) return Streamed::ReadFailed;
+  lines.reserve(static_cast<size_t>(size / kGuessedRowBytes + 1));
+  hashes.reserve(lines.capacity());
+  std::vector<char> chunk(static_cast<size_t>(std::min(size, kChunk)));
+  std::string partial;  // a row begun in an earlier chunk
+  bool crEnded = false;  // the earlier chunk ended in a CR
+  for (int64_t at = 0; at < size;) {
+    const auto length = static_cast<size_t>(std::min(size - at, kChunk));
+    if (!file.ReadAt(at, chunk.data(), static_cast<int64_t>(length))) return Streamed::ReadFailed;
+    at += static_cast<int64_t>(length);
+    const char* const begin = chunk.data();
+    const char* const end = begin + length;
+    if (std::memchr(begin, '\0', length) != nullptr || (crEnded && *begin != '\n') ||
+        AnyPair(begin, length, CrNotBeforeLf)) {
+      return Streamed::Unclean;
+    }
+    crEnded = end[-1] == '\r';
+    const char* rowStart = begin;
+    while (const void* lf = std::memchr(rowStart, '\n', static_cast<size_t>(end - rowStart))) {
+      const char* const lineEnd = static_cast<const char*>(lf);
+      AddRow(rowStart, lineEnd, partial, lines, hashes);
+      rowStart = lineEnd + 1;
+    }
+    partial.append(rowStart, end);
+  }
+  // A byte order mark alone, as a write-back that took out every row leaves it, holds no row.
+  const bool markAlone = lines.empty() && ByteOrderMarkLength(partial.data(), partial.size()) == partial.size();
+  if (!partial.empty() && !markAlone) AddRow(partial.data(), partial.data(), partial, lines, hashes);
+  return Streamed::Rows;
 }
 
 }  // namespace
 
 LineArray LoadListFile(const std::string& path, ListSource* source) {
   ListSource seen;
+  LineArray lines;
   std::string bytes;
   {
     const LockedList lock(platform::ResolvedPath(path));
     platform::File file;
-    if (lock.usable() && file.Open(path, platform::OpenMode::ReadOpenAlways, true) &&
-        ReadAll(file, bytes)) {
-      seen.loaded = true;
-      const ByteChecks checks = CheckedBytes(bytes);
-      seen.holdsNul = checks.nul;
-      seen.holdsJoiningCr = checks.joiningCr;
-    } else {
-      bytes.clear();
+    if (lock.usable() && file.Open(path, platform::OpenMode::ReadOpenAlways, true)) {
+      const Streamed streamed = StreamRows(file, lines, seen.rowHashes);
+      if (streamed == Streamed::Rows) {
+        seen.loaded = true;
+      } else if (streamed == Streamed::Unclean && ReadAll(file, bytes)) {
+        seen.loaded = true;
+        const ByteChecks checks = CheckedBytes(bytes);
+        seen.holdsNul = checks.nul;
+        seen.holdsJoiningCr = checks.joiningCr;
+      }
     }
   }
-  if (seen.holdsNul || seen.holdsJoiningCr) {
+  if (!seen.loaded || seen.holdsNul || seen.holdsJoiningCr) {
     // c_str() ends the text at its first NUL byte; such a list is never written back.
-    LineArray lines = SplitLines(bytes.c_str());
-    if (source != nullptr) {
-      seen.rowHashes = RowHashesOf(lines, lines.size());
-      *source = std::move(seen);
-    }
-    return lines;
+    lines = SplitLines(bytes.c_str());
+    seen.rowHashes = RowHashesOf(lines, lines.size());
   }
-  LineArray lines = SplitAndHash(bytes, seen.rowHashes);
   if (source != nullptr) *source = std::move(seen);
   return lines;
 }
