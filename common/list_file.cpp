@@ -118,10 +118,12 @@ size_t TextEnd(const std::string& bytes, size_t lineEnd) {
   return end;
 }
 
-RowSpans SpansOf(const std::string& bytes, bool withHashes) {
+// `rowsHint`: about as many rows as the list is likely to hold (the loaded ones),
+// so that the spans are made in one pass and seldom grow.
+RowSpans SpansOf(const std::string& bytes, bool withHashes, size_t rowsHint) {
   RowSpans spans;
   spans.markLength = ByteOrderMarkLength(bytes.data(), bytes.size());
-  const size_t rows = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+  const size_t rows = rowsHint + rowsHint / 8 + 16;
   spans.lineStart.reserve(rows + 1);
   if (withHashes) spans.hashes.reserve(rows);
   const char* const data = bytes.data();
@@ -253,7 +255,7 @@ bool MergedRows(const std::string& current, const ListSource& source,
     merged.AddRun(0, current.size());
     return true;
   }
-  const RowSpans spans = SpansOf(current, anyRemoved);
+  const RowSpans spans = SpansOf(current, anyRemoved, source.rowHashes.size());
   const std::vector<bool> keep = anyRemoved ? RowsToKeep(source.rowHashes, removed, spans.hashes)
                                             : std::vector<bool>(spans.lineStart.size() - 1, true);
   merged = KeptPieces(current, spans, keep);
