@@ -102,41 +102,102 @@ std::string JoinedRows(const std::vector<std::string>& rows, size_t count) {
   return bytes;
 }
 
-// Where each row of a list's bytes begins, with the hash of its text; the rows
-// are never copied out. Only for bytes with no NUL and no joining CR, so a
-// row's only CR is the one before its LF, or the file's last byte.
-struct RowSpans {
+// Where each row of a list's bytes begins, with the hash of its text, read a
+// chunk at a time: the close holds no copy of the list. Only the rows whose
+// line end is not CR LF are copied out, as they are written back with one.
+struct ScannedList {
+  bool unclean = false;             // a NUL or a joining CR: never written back
+  bool endsEveryRowInCrLf = true;   // and so would be written back as it is
+  size_t size = 0;
   size_t markLength = 0;            // a UTF-8 byte order mark in front of the first row
-  std::vector<uint32_t> lineStart;  // one per row, and the size of the bytes after the last
+  std::vector<uint32_t> lineStart;  // one per row, and the size of the list
   RowHashes hashes;
+  std::vector<uint32_t> withoutCrLf;  // the rows whose line end is not CR LF, ascending
+  std::string texts;                  // their texts, one after another
+  std::vector<size_t> textEnd;        // where each ends in `texts`
 };
 
-size_t TextEnd(const std::string& bytes, size_t lineEnd) {
-  size_t end = lineEnd;
-  if (end > 0 && bytes[end - 1] == '\n') --end;
-  if (end > 0 && bytes[end - 1] == '\r') --end;
-  return end;
+enum class ScanFor { Checks, Rows, RowsAndHashes };
+
+// The row of `raw` (its bytes up to its LF, or to the end of the list).
+void AddScannedRow(const char* raw, size_t length, bool hasLf, size_t start, ScanFor what,
+                   ScannedList& list) {
+  const bool crLf = hasLf && length > 0 && raw[length - 1] == '\r';
+  const size_t textLength = length > 0 && raw[length - 1] == '\r' ? length - 1 : length;
+  list.lineStart.push_back(static_cast<uint32_t>(start));
+  if (what == ScanFor::RowsAndHashes) list.hashes.push_back(RowHash(raw, textLength));
+  if (crLf) return;
+  list.withoutCrLf.push_back(static_cast<uint32_t>(list.lineStart.size() - 1));
+  list.texts.append(raw, textLength);
+  list.textEnd.push_back(list.texts.size());
 }
 
-// `rowsHint`: about as many rows as the list is likely to hold (the loaded ones),
-// so that the spans are made in one pass and seldom grow.
-RowSpans SpansOf(const std::string& bytes, bool withHashes, size_t rowsHint) {
-  RowSpans spans;
-  spans.markLength = ByteOrderMarkLength(bytes.data(), bytes.size());
-  const size_t rows = rowsHint + rowsHint / 8 + 16;
-  spans.lineStart.reserve(rows + 1);
-  if (withHashes) spans.hashes.reserve(rows);
-  const char* const data = bytes.data();
-  for (size_t start = spans.markLength; start < bytes.size();) {
-    const void* lf = std::memchr(data + start, '\n', bytes.size() - start);
-    const size_t next = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1
-                                      : bytes.size();
-    spans.lineStart.push_back(static_cast<uint32_t>(start));
-    if (withHashes) spans.hashes.push_back(RowHash(data + start, TextEnd(bytes, next) - start));
-    start = next;
+// Reads the held list a chunk at a time; false when a read fails. `rowsHint`:
+// about as many rows as it is likely to hold, so that the spans seldom grow.
+bool ScanList(const platform::File& held, ScanFor what, size_t rowsHint, ScannedList& list) {
+  constexpr int64_t kChunk = int64_t{1} << 20;
+  list = ScannedList();
+  if (!held.IsOpen()) {
+    if (what != ScanFor::Checks) list.lineStart.push_back(0);
+    return true;
   }
-  spans.lineStart.push_back(static_cast<uint32_t>(bytes.size()));
-  return spans;
+  const int64_t size = held.Size();
+  if (size < 0 || size >= kLargestListFile) return false;
+  list.size = static_cast<size_t>(size);
+  const bool rows = what != ScanFor::Checks;
+  if (rows) {
+    list.lineStart.reserve(rowsHint + rowsHint / 8 + 16);
+    if (what == ScanFor::RowsAndHashes) list.hashes.reserve(list.lineStart.capacity());
+  }
+  std::vector<char> chunk(static_cast<size_t>(std::min(size, kChunk)));
+  std::string partial;       // the bytes of a row begun in an earlier chunk
+  size_t rowStart = 0;       // where the row being read begins in the list
+  char before = '\n';        // the byte before the chunk; as if an LF before the first
+  for (int64_t at = 0; at < size;) {
+    const auto length = static_cast<size_t>(std::min(size - at, kChunk));
+    if (!held.ReadAt(at, chunk.data(), static_cast<int64_t>(length))) return false;
+    const char* const begin = chunk.data();
+    const char* const end = begin + length;
+    const size_t offset = static_cast<size_t>(at);
+    at += static_cast<int64_t>(length);
+    // In the common list every CR stands before an LF and every LF after a CR.
+    const bool unpaired = (before == '\r') != (*begin == '\n') ||
+                          AnyPair(begin, length, [](unsigned char first, unsigned char second) {
+                            return static_cast<unsigned>(first == '\r') ^ static_cast<unsigned>(second == '\n');
+                          });
+    if (std::memchr(begin, '\0', length) != nullptr ||
+        (unpaired && ((before == '\r' && *begin != '\n') || AnyPair(begin, length, CrNotBeforeLf)))) {
+      list.unclean = true;
+      return true;
+    }
+    if (unpaired) list.endsEveryRowInCrLf = false;
+    before = end[-1];
+    const char* row = begin;
+    if (offset == 0) {
+      list.markLength = ByteOrderMarkLength(begin, length);
+      row += list.markLength;
+      rowStart = list.markLength;
+    }
+    if (!rows) continue;
+    while (const void* lf = std::memchr(row, '\n', static_cast<size_t>(end - row))) {
+      const char* const lineEnd = static_cast<const char*>(lf);
+      if (partial.empty()) {
+        AddScannedRow(row, static_cast<size_t>(lineEnd - row), true, rowStart, what, list);
+      } else {
+        partial.append(row, lineEnd);
+        AddScannedRow(partial.data(), partial.size(), true, rowStart, what, list);
+        partial.clear();
+      }
+      row = lineEnd + 1;
+      rowStart = offset + static_cast<size_t>(row - begin);
+    }
+    partial.append(row, end);
+  }
+  if (size > 0 && before != '\n') list.endsEveryRowInCrLf = false;
+  if (!rows) return true;
+  if (!partial.empty()) AddScannedRow(partial.data(), partial.size(), false, rowStart, what, list);
+  list.lineStart.push_back(static_cast<uint32_t>(list.size));
+  return true;
 }
 
 // The bytes to write back: runs of the list's current bytes, named by where
@@ -171,41 +232,40 @@ struct Pieces {
 
 // The kept rows, each with CR LF; runs of rows that end in CR LF already stay
 // runs of the list, so a large file with a few deletions is a few copies.
-Pieces KeptPieces(const std::string& bytes, const RowSpans& spans, const std::vector<bool>& keep) {
+Pieces KeptPieces(const ScannedList& list, const std::vector<bool>& keep) {
   Pieces kept;
-  kept.AddRun(0, spans.markLength);
+  kept.AddRun(0, list.markLength);
   size_t runStart = std::string::npos;
+  size_t without = 0;  // the next of the rows without CR LF
   for (size_t i = 0; i < keep.size(); ++i) {
-    const size_t begin = spans.lineStart[i];
-    const size_t end = spans.lineStart[i + 1];
-    const bool endsInCrLf = end - begin >= 2 && bytes[end - 2] == '\r' && bytes[end - 1] == '\n';
-    if (keep[i] && endsInCrLf) {
+    const size_t begin = list.lineStart[i];
+    const bool crLf = without == list.withoutCrLf.size() || list.withoutCrLf[without] != i;
+    if (keep[i] && crLf) {
       if (runStart == std::string::npos) runStart = begin;
       continue;
     }
     if (runStart != std::string::npos) kept.AddRun(runStart, begin - runStart);
     runStart = std::string::npos;
+    if (crLf) continue;
     if (keep[i]) {
-      kept.AddOwn(bytes.data() + begin, TextEnd(bytes, end) - begin);
+      const size_t textBegin = without == 0 ? 0 : list.textEnd[without - 1];
+      kept.AddOwn(list.texts.data() + textBegin, list.textEnd[without] - textBegin);
       kept.AddOwn("\r\n", 2);
     }
+    ++without;
   }
-  if (runStart != std::string::npos) kept.AddRun(runStart, bytes.size() - runStart);
+  if (runStart != std::string::npos) kept.AddRun(runStart, list.size - runStart);
   return kept;
 }
 
-// Whether the pieces spell the list's bytes: then there is nothing to write.
-bool Spell(const Pieces& bytes, const std::string& list) {
-  if (bytes.Size() != list.size()) return false;
+// Whether the pieces are the list's own bytes in their order: nothing to write.
+bool SpellTheList(const Pieces& bytes, size_t size) {
   size_t at = 0;
   for (const Piece& piece : bytes.pieces) {
-    if (!(piece.fromList && piece.at == at) &&
-        std::memcmp(bytes.DataOf(piece, list), list.data() + at, piece.size) != 0) {
-      return false;
-    }
+    if (!piece.fromList || piece.at != at) return false;
     at += piece.size;
   }
-  return true;
+  return at == size;
 }
 
 std::string JoinedPieces(const Pieces& bytes, const std::string& list) {
@@ -242,23 +302,32 @@ std::vector<bool> RemovedRows(const ListSource& source, const std::vector<std::s
   return removed;
 }
 
+// What a write-back writes, and whether that is the list as it is.
+struct Plan {
+  Pieces bytes;
+  bool unchanged = false;
+};
+
 // The file's current rows less the removed ones; false when it may not be written.
-bool MergedRows(const std::string& current, const ListSource& source,
-                const std::vector<std::string>& rows, size_t count, Pieces& merged) {
-  const ByteChecks checks = CheckedBytes(current);
-  if (checks.nul || checks.joiningCr) return false;
+bool MergedRows(const platform::File& held, const ListSource& source,
+                const std::vector<std::string>& rows, size_t count, Plan& plan) {
   const std::vector<bool> removed = RemovedRows(source, rows, count);
   const bool anyRemoved = std::find(removed.begin(), removed.end(), true) != removed.end();
+  const size_t hint = source.rowHashes.size();
+  ScannedList list;
+  if (!ScanList(held, anyRemoved ? ScanFor::RowsAndHashes : ScanFor::Checks, hint, list)) return false;
+  if (list.unclean) return false;
   // Every row kept and already ending in CR LF: the file stays as it is.
-  if (!anyRemoved && !checks.bareLf && (current.empty() || current.back() == '\n')) {
-    merged = Pieces();
-    merged.AddRun(0, current.size());
+  if (!anyRemoved && list.endsEveryRowInCrLf) {
+    plan.unchanged = true;
     return true;
   }
-  const RowSpans spans = SpansOf(current, anyRemoved, source.rowHashes.size());
-  const std::vector<bool> keep = anyRemoved ? RowsToKeep(source.rowHashes, removed, spans.hashes)
-                                            : std::vector<bool>(spans.lineStart.size() - 1, true);
-  merged = KeptPieces(current, spans, keep);
+  if (!anyRemoved && !ScanList(held, ScanFor::Rows, hint, list)) return false;
+  const size_t rowCount = list.lineStart.size() - 1;
+  const std::vector<bool> keep = anyRemoved ? RowsToKeep(source.rowHashes, removed, list.hashes)
+                                            : std::vector<bool>(rowCount, true);
+  plan.bytes = KeptPieces(list, keep);
+  plan.unchanged = SpellTheList(plan.bytes, list.size);
   return true;
 }
 
@@ -455,49 +524,48 @@ class LockedList {
   bool usable_;
 };
 
-// `before` is let go once a temporary is made: the runs are copied from the
-// held file, and memory freed just before the write is what the new file's
-// pages are taken from, where freshly taken memory costs a page fault each.
-Outcome WriteList(const std::string& list, platform::File& held, std::string& before,
-                  const Pieces& bytes, const platform::FileStamp& read) {
+// The runs of the list are copied from the held file; the in-place rewrite,
+// which writes over them, reads the old bytes first for its journal.
+Outcome WriteList(const std::string& list, platform::File& held, const Pieces& bytes,
+                  const platform::FileStamp& read) {
   // Replacing a name of a hard-linked file would split it from its other names.
   if (!held.IsOpen() || held.LinkCount() <= 1) {
     RemoveStaleTemporaries(list);
     platform::File file;
     std::string temporary;
     if (CreateTemporary(list, file, temporary)) {
-      std::string().swap(before);
       return WriteThroughTemporary(list, held, file, temporary, bytes, read);
     }
   }
-  return held.IsOpen() && RewriteInPlace(list, held, before, JoinedPieces(bytes, before))
-             ? Outcome::Written
-             : Outcome::Failed;
+  std::string before;
+  if (!held.IsOpen() || !ReadAll(held, before)) return Outcome::Failed;
+  return RewriteInPlace(list, held, before, JoinedPieces(bytes, before)) ? Outcome::Written
+                                                                         : Outcome::Failed;
 }
 
-// What to write for the list's current bytes; false when it may not be written.
-using BytesFor = std::function<bool(const std::string& current, Pieces& bytes)>;
+// What to write for the held list (not open where the list is missing); false
+// when it may not be written.
+using PlanFor = std::function<bool(const platform::File& held, Plan& plan)>;
 
 // Under the list's lock: read, work out the bytes, write them, and read again
 // when the list changed before the replace.
-bool WriteBack(const std::string& list, const BytesFor& bytesFor) {
+bool WriteBack(const std::string& list, const PlanFor& planFor) {
   for (int round = 0; round < kWriteBackRounds; ++round) {
     platform::File held;
     if (!held.Open(list, platform::OpenMode::ReadWriteOpenExisting, true) &&
         held.LastOpenError() != platform::OpenError::NotFound) {
       return false;
     }
-    std::string current;
-    if (held.IsOpen() && !ReadAll(held, current)) return false;
+    // Taken before the read: a change made while the list is read shows at the replace.
     const platform::FileStamp read = held.IsOpen() ? held.Stamp() : platform::StampOf(list);
-    Pieces bytes;
-    if (!bytesFor(current, bytes)) return false;
+    Plan plan;
+    if (!planFor(held, plan)) return false;
     // Nothing to take out: a file left as it is, a missing one not made.
-    if (held.IsOpen() ? Spell(bytes, current) : bytes.Size() == 0) {
+    if (plan.unchanged) {
       RemoveStaleTemporaries(list);
       return true;
     }
-    const Outcome outcome = WriteList(list, held, current, bytes, read);
+    const Outcome outcome = WriteList(list, held, plan.bytes, read);
     if (outcome != Outcome::ListChanged) return outcome == Outcome::Written;
   }
   return false;
@@ -642,16 +710,16 @@ bool SaveListFile(const std::string& path, const std::vector<std::string>& rows,
   // that no append of ours lands in between and is lost.
   const LockedList lock(list);
   if (!lock.usable()) return false;
-  const BytesFor bytesFor = [&](const std::string& current, Pieces& bytes) {
-    if (source == nullptr) {
-      bytes = Pieces();
-      bytes.own = JoinedRows(rows, rowCount);
-      bytes.pieces.push_back({false, 0, bytes.own.size()});
-      return true;
-    }
-    return MergedRows(current, *source, rows, rowCount, bytes);
+  const PlanFor planFor = [&](const platform::File& held, Plan& plan) {
+    if (source != nullptr) return MergedRows(held, *source, rows, rowCount, plan);
+    plan.bytes.own = JoinedRows(rows, rowCount);
+    plan.bytes.pieces = {{false, 0, plan.bytes.own.size()}};
+    std::string current;
+    if (held.IsOpen() && !ReadAll(held, current)) return false;
+    plan.unchanged = held.IsOpen() ? current == plan.bytes.own : plan.bytes.own.empty();
+    return true;
   };
-  return WriteBack(list, bytesFor);
+  return WriteBack(list, planFor);
 }
 
 // Named after the list's lock, in a folder the user may write even where the

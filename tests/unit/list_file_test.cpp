@@ -348,6 +348,46 @@ TEST_F(ListFileTest, RowsAcrossTheLoadersReadsLoadAsOneRead) {
   }
 }
 
+// The write-back reads the list a megabyte at a time too: what another program
+// left across two reads is written back as the rest (the first row deleted,
+// every row given CR LF), and a joining CR across them stops the write-back.
+TEST_F(ListFileTest, WriteBackAcrossItsReadsWritesAsOneRead) {
+  constexpr size_t kRead = size_t{1} << 20;
+  struct Case {
+    const char* name;
+    std::string aroundTheBoundary;  // its first byte lies at the read's last
+    std::string writtenBack;        // what of it the write-back leaves
+  };
+  const Case cases[] = {
+      {"CR LF split", "\r\nnext row\r\n", "\r\nnext row\r\n"},
+      {"row split", "xyz\r\n", "xyz\r\n"},
+      {"bare LF first", "\nnext\n", "\r\nnext\r\n"},
+      {"bare LF at the end", "yz\n", "yz\r\n"},
+      {"unended last row", "last", "last\r\n"},
+      {"joining CR split", "\rnext row\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = "C:\\first\r\n";
+    std::string bytes = first;
+    for (int i = 0; bytes.size() < kRead - 40; ++i) bytes += "C:\\folder\\" + std::to_string(i) + "\r\n";
+    bytes += std::string(kRead - 1 - bytes.size(), 'a');
+    // Loaded before another program gave the list its end.
+    ASSERT_TRUE(WriteBytes(list(), bytes + "\r\n"));
+    ListSource source;
+    const Rows rows = LoadListFile(list(), &source);
+    RecordRemoval(source, 0);
+    bytes += c.aroundTheBoundary;
+    ASSERT_TRUE(WriteBytes(list(), bytes));
+    const Rows left(rows.begin() + 1, rows.end());
+    const bool joining = c.writtenBack.empty();
+    EXPECT_EQ(SaveListFile(list(), left, static_cast<int32_t>(left.size()), &source), !joining);
+    const std::string expected =
+        joining ? bytes : bytes.substr(first.size(), kRead - 1 - first.size()) + c.writtenBack;
+    EXPECT_EQ(ReadBytes(list()) == expected, true);
+  }
+}
+
 RowHashes HashesOf(const Rows& rows) {
   RowHashes hashes;
   for (const std::string& row : rows) hashes.push_back(RowHash(row));
