@@ -68,18 +68,22 @@ bool AnyPair(const char* data, size_t size, PairTest test) {
   return found != 0;
 }
 
-unsigned CrNotBeforeLf(unsigned char first, unsigned char second) {
+// Lambdas, not functions: each is its own type, so AnyPair inlines it into its loop.
+constexpr auto CrNotBeforeLf = [](unsigned char first, unsigned char second) {
   return static_cast<unsigned>(first == '\r') & static_cast<unsigned>(second != '\n');
-}
+};
+
+// A CR not before an LF, or an LF not after a CR.
+constexpr auto CrLfUnpaired = [](unsigned char first, unsigned char second) {
+  return static_cast<unsigned>(first == '\r') ^ static_cast<unsigned>(second == '\n');
+};
 
 ByteChecks CheckedBytes(const std::string& bytes) {
   ByteChecks checks;
   checks.nul = std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
   // In the common list every CR stands before an LF and every LF after a CR: one
   // test tells both, and only a list that fails it is looked at again.
-  const bool unpaired = AnyPair(bytes.data(), bytes.size(), [](unsigned char first, unsigned char second) {
-    return static_cast<unsigned>(first == '\r') ^ static_cast<unsigned>(second == '\n');
-  });
+  const bool unpaired = AnyPair(bytes.data(), bytes.size(), CrLfUnpaired);
   checks.joiningCr = unpaired && AnyPair(bytes.data(), bytes.size(), CrNotBeforeLf);
   checks.bareLf = (unpaired && !checks.joiningCr) || (!bytes.empty() && bytes[0] == '\n');
   return checks;
@@ -161,10 +165,7 @@ bool ScanList(const platform::File& held, ScanFor what, size_t rowsHint, Scanned
     const size_t offset = static_cast<size_t>(at);
     at += static_cast<int64_t>(length);
     // In the common list every CR stands before an LF and every LF after a CR.
-    const bool unpaired = (before == '\r') != (*begin == '\n') ||
-                          AnyPair(begin, length, [](unsigned char first, unsigned char second) {
-                            return static_cast<unsigned>(first == '\r') ^ static_cast<unsigned>(second == '\n');
-                          });
+    const bool unpaired = (before == '\r') != (*begin == '\n') || AnyPair(begin, length, CrLfUnpaired);
     if (std::memchr(begin, '\0', length) != nullptr ||
         (unpaired && ((before == '\r' && *begin != '\n') || AnyPair(begin, length, CrNotBeforeLf)))) {
       list.unclean = true;
@@ -607,6 +608,10 @@ void RecordRemoval(ListSource& source, int32_t liveRow) {
 
 namespace {
 
+// A byte order mark alone, as a write-back that took out every row leaves it,
+// holds no row.
+bool IsByteOrderMarkAlone(const char* text) { return std::strcmp(text, "\xEF\xBB\xBF") == 0; }
+
 // How a chunked read of a list ended.
 enum class Streamed { Rows, Unclean, ReadFailed };
 
@@ -659,9 +664,9 @@ Streamed StreamRows(const platform::File& file, LineArray& lines, RowHashes& has
     }
     partial.append(rowStart, end);
   }
-  // A byte order mark alone, as a write-back that took out every row leaves it, holds no row.
-  const bool markAlone = lines.empty() && ByteOrderMarkLength(partial.data(), partial.size()) == partial.size();
-  if (!partial.empty() && !markAlone) AddRow(partial.data(), partial.data(), partial, lines, hashes);
+  if (!partial.empty() && !(lines.empty() && IsByteOrderMarkAlone(partial.c_str()))) {
+    AddRow(partial.data(), partial.data(), partial, lines, hashes);
+  }
   return Streamed::Rows;
 }
 
@@ -689,6 +694,7 @@ LineArray LoadListFile(const std::string& path, ListSource* source) {
   if (!seen.loaded || seen.holdsNul || seen.holdsJoiningCr) {
     // c_str() ends the text at its first NUL byte; such a list is never written back.
     lines = SplitLines(bytes.c_str());
+    if (IsByteOrderMarkAlone(bytes.c_str())) lines.clear();
     seen.rowHashes = RowHashesOf(lines, lines.size());
   }
   if (source != nullptr) *source = std::move(seen);

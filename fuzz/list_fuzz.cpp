@@ -35,6 +35,13 @@ LineArray ReferenceRows(const std::string& text) {
   return rows;
 }
 
+// The rows the loader makes of a list text: the splitter's, but a byte order
+// mark alone (what a write-back that took out every row leaves) holds none.
+LineArray FileRows(const std::string& text) {
+  if (text == "\xEF\xBB\xBF") return {};
+  return SplitLines(text.c_str());
+}
+
 void CheckSplitter(const std::string& text) {
   const LineArray rows = SplitLines(text.c_str());
   Check(static_cast<int32_t>(rows.size()) == CountLines(text.c_str()), "SplitLines and CountLines disagree");
@@ -99,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A list text ends at its first NUL byte.
   const std::string text(bytes.c_str());
   CheckSplitter(text);
-  const LineArray rows = SplitLines(text.c_str());
+  const LineArray rows = FileRows(text);
 
   const std::string path = fuzz::ScratchFile("list.txt");
   Check(fuzz::WriteWholeFile(path, bytes), "cannot write the list file");

@@ -307,6 +307,7 @@ TEST_F(ListFileTest, AByteOrderMarkAloneLoadsAsNoRow) {
       {"\xEF\xBB\xBF\r\n", {"\xEF\xBB\xBF"}},
       {"\xEF\xBB\xBF" "a", {"\xEF\xBB\xBF" "a"}},
       {"\xEF\xBB", {"\xEF\xBB"}},
+      {std::string("\xEF\xBB\xBF\0x", 5), {}},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(WriteBytes(list(), c.bytes));

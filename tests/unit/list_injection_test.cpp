@@ -1,6 +1,7 @@
 // Failures injected into the system calls under the list store: the Nth open,
-// write (or copy between files, which writes too), fsync, ftruncate, rename or unlink of a write-back or an append fails, or
-// writes only part of its bytes, for every N the operation reaches.
+// write (or copy between files, which writes too), fsync, ftruncate, rename or
+// unlink of a write-back or an append fails, or writes only part of its bytes,
+// for every N the operation reaches.
 //
 // The program is linked with -Wl,--wrap for each of those calls, so the platform
 // layer's own calls land in the wrappers below; nothing in the product knows.
