@@ -76,6 +76,11 @@ void CheckWriteBack(const std::string& bytes, EntryTable& table, uint8_t choice)
     const int32_t row = choice % table.liveCount;
     RemoveRow(table, row);
     expected.erase(expected.begin() + row);
+    // A byte order mark stays in front of the file: the row first now carries it.
+    const std::string mark = "\xEF\xBB\xBF";
+    if (row == 0 && !expected.empty() && bytes.compare(0, mark.size(), mark) == 0) {
+      expected[0] = mark + expected[0];
+    }
     Check(table.liveCount == static_cast<int32_t>(expected.size()), "RemoveRow count");
     Check(table.lines[table.liveCount].empty() && table.names[table.liveCount].empty(),
           "the slot a removal gives up holds empty strings");
