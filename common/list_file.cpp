@@ -49,6 +49,46 @@ std::string WithoutCr(const char* begin, const char* end) {
   return row;
 }
 
+// What one pass over a list's bytes finds that decides how it may be written back.
+struct ByteChecks {
+  bool nul = false;        // a NUL byte: never written back
+  bool joiningCr = false;  // a CR before a byte other than LF: rows would merge
+  bool bareLf = false;     // an LF without its CR: the row is written back with one
+};
+
+// Whether some pair of neighbouring bytes passes `test`: one pass without
+// branches, which the compiler turns into vector code (stopping at each CR of
+// a list would cost a call per row).
+template <typename PairTest>
+bool AnyPair(const char* data, size_t size, PairTest test) {
+  const auto* byte = reinterpret_cast<const unsigned char*>(data);
+  const size_t pairs = size == 0 ? 0 : size - 1;
+  unsigned found = 0;
+  for (size_t i = 0; i < pairs; ++i) found |= test(byte[i], byte[i + 1]);
+  return found != 0;
+}
+
+// Lambdas, not functions: each is its own type, so AnyPair inlines it into its loop.
+constexpr auto CrNotBeforeLf = [](unsigned char first, unsigned char second) {
+  return static_cast<unsigned>(first == '\r') & static_cast<unsigned>(second != '\n');
+};
+
+// A CR not before an LF, or an LF not after a CR.
+constexpr auto CrLfUnpaired = [](unsigned char first, unsigned char second) {
+  return static_cast<unsigned>(first == '\r') ^ static_cast<unsigned>(second == '\n');
+};
+
+ByteChecks CheckedBytes(const std::string& bytes) {
+  ByteChecks checks;
+  checks.nul = std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+  // In the common list every CR stands before an LF and every LF after a CR: one
+  // test tells both, and only a list that fails it is looked at again.
+  const bool unpaired = AnyPair(bytes.data(), bytes.size(), CrLfUnpaired);
+  checks.joiningCr = unpaired && AnyPair(bytes.data(), bytes.size(), CrNotBeforeLf);
+  checks.bareLf = (unpaired && !checks.joiningCr) || (!bytes.empty() && bytes[0] == '\n');
+  return checks;
+}
+
 // The file's current bytes, read through a handle the caller holds.
 bool ReadAll(const platform::File& file, std::string& bytes) {
   const int64_t size = file.Size();
@@ -66,62 +106,186 @@ std::string JoinedRows(const std::vector<std::string>& rows, size_t count) {
   return bytes;
 }
 
-// Where each row of a list's bytes begins, with the hash of its text; the rows
-// are never copied out. Only for bytes with no NUL and no joining CR, so a
-// row's only CR is the one before its LF, or the file's last byte.
-struct RowSpans {
+// Where each row of a list's bytes begins, with the hash of its text, read a
+// chunk at a time: the close holds no copy of the list. Only the rows whose
+// line end is not CR LF are copied out, as they are written back with one.
+struct ScannedList {
+  bool unclean = false;             // a NUL or a joining CR: never written back
+  bool endsEveryRowInCrLf = true;   // and so would be written back as it is
+  size_t size = 0;
   size_t markLength = 0;            // a UTF-8 byte order mark in front of the first row
-  std::vector<uint32_t> lineStart;  // one per row, and the size of the bytes after the last
+  std::vector<uint32_t> lineStart;  // one per row, and the size of the list
   RowHashes hashes;
+  std::vector<uint32_t> withoutCrLf;  // the rows whose line end is not CR LF, ascending
+  std::string texts;                  // their texts, one after another
+  std::vector<size_t> textEnd;        // where each ends in `texts`
 };
 
-size_t TextEnd(const std::string& bytes, size_t lineEnd) {
-  size_t end = lineEnd;
-  if (end > 0 && bytes[end - 1] == '\n') --end;
-  if (end > 0 && bytes[end - 1] == '\r') --end;
-  return end;
+enum class ScanFor { Checks, Rows, RowsAndHashes };
+
+// The row of `raw` (its bytes up to its LF, or to the end of the list).
+void AddScannedRow(const char* raw, size_t length, bool hasLf, size_t start, ScanFor what,
+                   ScannedList& list) {
+  const bool crLf = hasLf && length > 0 && raw[length - 1] == '\r';
+  const size_t textLength = length > 0 && raw[length - 1] == '\r' ? length - 1 : length;
+  list.lineStart.push_back(static_cast<uint32_t>(start));
+  if (what == ScanFor::RowsAndHashes) list.hashes.push_back(RowHash(raw, textLength));
+  if (crLf) return;
+  list.withoutCrLf.push_back(static_cast<uint32_t>(list.lineStart.size() - 1));
+  list.texts.append(raw, textLength);
+  list.textEnd.push_back(list.texts.size());
 }
 
-RowSpans SpansOf(const std::string& bytes, bool withHashes) {
-  RowSpans spans;
-  spans.markLength = ByteOrderMarkLength(bytes.data(), bytes.size());
-  const size_t rows = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-  spans.lineStart.reserve(rows + 1);
-  if (withHashes) spans.hashes.reserve(rows);
-  const char* const data = bytes.data();
-  for (size_t start = spans.markLength; start < bytes.size();) {
-    const void* lf = std::memchr(data + start, '\n', bytes.size() - start);
-    const size_t next = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1
-                                      : bytes.size();
-    spans.lineStart.push_back(static_cast<uint32_t>(start));
-    if (withHashes) spans.hashes.push_back(RowHash(data + start, TextEnd(bytes, next) - start));
-    start = next;
+// Reads the held list a chunk at a time; false when a read fails. `rowsHint`:
+// about as many rows as it is likely to hold, so that the spans seldom grow.
+bool ScanList(const platform::File& held, ScanFor what, size_t rowsHint, ScannedList& list) {
+  constexpr int64_t kChunk = int64_t{1} << 20;
+  list = ScannedList();
+  if (!held.IsOpen()) {
+    if (what != ScanFor::Checks) list.lineStart.push_back(0);
+    return true;
   }
-  spans.lineStart.push_back(static_cast<uint32_t>(bytes.size()));
-  return spans;
+  const int64_t size = held.Size();
+  if (size < 0 || size >= kLargestListFile) return false;
+  list.size = static_cast<size_t>(size);
+  const bool rows = what != ScanFor::Checks;
+  if (rows) {
+    list.lineStart.reserve(rowsHint + rowsHint / 8 + 16);
+    if (what == ScanFor::RowsAndHashes) list.hashes.reserve(list.lineStart.capacity());
+  }
+  std::vector<char> chunk(static_cast<size_t>(std::min(size, kChunk)));
+  std::string partial;       // the bytes of a row begun in an earlier chunk
+  size_t rowStart = 0;       // where the row being read begins in the list
+  char before = '\n';        // the byte before the chunk; as if an LF before the first
+  for (int64_t at = 0; at < size;) {
+    const auto length = static_cast<size_t>(std::min(size - at, kChunk));
+    if (!held.ReadAt(at, chunk.data(), static_cast<int64_t>(length))) return false;
+    const char* const begin = chunk.data();
+    const char* const end = begin + length;
+    const size_t offset = static_cast<size_t>(at);
+    at += static_cast<int64_t>(length);
+    // In the common list every CR stands before an LF and every LF after a CR.
+    const bool unpaired = (before == '\r') != (*begin == '\n') || AnyPair(begin, length, CrLfUnpaired);
+    if (std::memchr(begin, '\0', length) != nullptr ||
+        (unpaired && ((before == '\r' && *begin != '\n') || AnyPair(begin, length, CrNotBeforeLf)))) {
+      list.unclean = true;
+      return true;
+    }
+    if (unpaired) list.endsEveryRowInCrLf = false;
+    before = end[-1];
+    const char* row = begin;
+    if (offset == 0) {
+      list.markLength = ByteOrderMarkLength(begin, length);
+      row += list.markLength;
+      rowStart = list.markLength;
+    }
+    if (!rows) continue;
+    while (const void* lf = std::memchr(row, '\n', static_cast<size_t>(end - row))) {
+      const char* const lineEnd = static_cast<const char*>(lf);
+      if (partial.empty()) {
+        AddScannedRow(row, static_cast<size_t>(lineEnd - row), true, rowStart, what, list);
+      } else {
+        partial.append(row, lineEnd);
+        AddScannedRow(partial.data(), partial.size(), true, rowStart, what, list);
+        partial.clear();
+      }
+      row = lineEnd + 1;
+      rowStart = offset + static_cast<size_t>(row - begin);
+    }
+    partial.append(row, end);
+  }
+  if (size > 0 && before != '\n') list.endsEveryRowInCrLf = false;
+  if (!rows) return true;
+  if (!partial.empty()) AddScannedRow(partial.data(), partial.size(), false, rowStart, what, list);
+  list.lineStart.push_back(static_cast<uint32_t>(list.size));
+  return true;
 }
 
-// The kept rows, each with CR LF; runs of rows that end in CR LF already are
-// copied whole, so a large file with a few deletions is a few copies.
-std::string KeptBytes(const std::string& bytes, const RowSpans& spans, const std::vector<bool>& keep) {
-  std::string kept;
-  kept.reserve(bytes.size() + keep.size() + 2);
-  kept.append(bytes, 0, spans.markLength);
+// The bytes to write back: runs of the list's current bytes, named by where
+// they lie so that they are copied from the list itself, and bytes of their own
+// (a line end given to a row that had none, or rows given whole).
+struct Piece {
+  bool fromList;  // `at` is an offset into the list's bytes, else into `own`
+  size_t at;
+  size_t size;
+};
+struct Pieces {
+  std::vector<Piece> pieces;
+  std::string own;
+
+  void AddRun(size_t at, size_t size) {
+    if (size > 0) pieces.push_back({true, at, size});
+  }
+  void AddOwn(const char* data, size_t size) {
+    if (pieces.empty() || pieces.back().fromList) pieces.push_back({false, own.size(), 0});
+    own.append(data, size);
+    pieces.back().size += size;
+  }
+  size_t Size() const {
+    size_t size = 0;
+    for (const Piece& piece : pieces) size += piece.size;
+    return size;
+  }
+  const char* DataOf(const Piece& piece, const std::string& list) const {
+    return (piece.fromList ? list.data() : own.data()) + piece.at;
+  }
+};
+
+// The kept rows, each with CR LF; runs of rows that end in CR LF already stay
+// runs of the list, so a large file with a few deletions is a few copies.
+Pieces KeptPieces(const ScannedList& list, const std::vector<bool>& keep) {
+  Pieces kept;
+  kept.AddRun(0, list.markLength);
   size_t runStart = std::string::npos;
+  size_t without = 0;  // the next of the rows without CR LF
   for (size_t i = 0; i < keep.size(); ++i) {
-    const size_t begin = spans.lineStart[i];
-    const size_t end = spans.lineStart[i + 1];
-    const bool endsInCrLf = end - begin >= 2 && bytes[end - 2] == '\r' && bytes[end - 1] == '\n';
-    if (keep[i] && endsInCrLf) {
+    const size_t begin = list.lineStart[i];
+    const bool crLf = without == list.withoutCrLf.size() || list.withoutCrLf[without] != i;
+    if (keep[i] && crLf) {
       if (runStart == std::string::npos) runStart = begin;
       continue;
     }
-    if (runStart != std::string::npos) kept.append(bytes, runStart, begin - runStart);
+    if (runStart != std::string::npos) kept.AddRun(runStart, begin - runStart);
     runStart = std::string::npos;
-    if (keep[i]) kept.append(bytes, begin, TextEnd(bytes, end) - begin).append("\r\n");
+    if (crLf) continue;
+    if (keep[i]) {
+      const size_t textBegin = without == 0 ? 0 : list.textEnd[without - 1];
+      kept.AddOwn(list.texts.data() + textBegin, list.textEnd[without] - textBegin);
+      kept.AddOwn("\r\n", 2);
+    }
+    ++without;
   }
-  if (runStart != std::string::npos) kept.append(bytes, runStart, std::string::npos);
+  if (runStart != std::string::npos) kept.AddRun(runStart, list.size - runStart);
   return kept;
+}
+
+// Whether the pieces are the list's own bytes in their order: nothing to write.
+bool SpellTheList(const Pieces& bytes, size_t size) {
+  size_t at = 0;
+  for (const Piece& piece : bytes.pieces) {
+    if (!piece.fromList || piece.at != at) return false;
+    at += piece.size;
+  }
+  return at == size;
+}
+
+std::string JoinedPieces(const Pieces& bytes, const std::string& list) {
+  std::string joined;
+  joined.reserve(bytes.Size());
+  for (const Piece& piece : bytes.pieces) joined.append(bytes.DataOf(piece, list), piece.size);
+  return joined;
+}
+
+// The runs of the list are copied from the file `held`, so the caller need not
+// keep its bytes in memory; the list's bytes can be let go before the write.
+bool WritePieces(platform::File& file, const platform::File& held, const Pieces& bytes) {
+  for (const Piece& piece : bytes.pieces) {
+    const auto size = static_cast<int64_t>(piece.size);
+    const bool written = piece.fromList ? file.CopyFrom(held, static_cast<int64_t>(piece.at), size)
+                                        : file.Write(bytes.own.data() + piece.at, size);
+    if (!written) return false;
+  }
+  return true;
 }
 
 // The loaded rows this run removed: as recorded, or found from what is left.
@@ -139,18 +303,32 @@ std::vector<bool> RemovedRows(const ListSource& source, const std::vector<std::s
   return removed;
 }
 
+// What a write-back writes, and whether that is the list as it is.
+struct Plan {
+  Pieces bytes;
+  bool unchanged = false;
+};
+
 // The file's current rows less the removed ones; false when it may not be written.
-bool MergedRows(const std::string& current, const ListSource& source,
-                const std::vector<std::string>& rows, size_t count, std::string& merged) {
-  if (current.find('\0') != std::string::npos || HoldsJoiningCr(current)) return false;
+bool MergedRows(const platform::File& held, const ListSource& source,
+                const std::vector<std::string>& rows, size_t count, Plan& plan) {
   const std::vector<bool> removed = RemovedRows(source, rows, count);
   const bool anyRemoved = std::find(removed.begin(), removed.end(), true) != removed.end();
-  const RowSpans spans = SpansOf(current, anyRemoved);
-  const std::vector<bool> keep = anyRemoved ? RowsToKeep(source.rowHashes, removed, spans.hashes)
-                                            : std::vector<bool>(spans.lineStart.size() - 1, true);
-  merged = KeptBytes(current, spans, keep);
-  // A mark in front of no row would load as a row of its own.
-  if (anyRemoved && merged.size() == spans.markLength) merged.clear();
+  const size_t hint = source.rowHashes.size();
+  ScannedList list;
+  if (!ScanList(held, anyRemoved ? ScanFor::RowsAndHashes : ScanFor::Checks, hint, list)) return false;
+  if (list.unclean) return false;
+  // Every row kept and already ending in CR LF: the file stays as it is.
+  if (!anyRemoved && list.endsEveryRowInCrLf) {
+    plan.unchanged = true;
+    return true;
+  }
+  if (!anyRemoved && !ScanList(held, ScanFor::Rows, hint, list)) return false;
+  const size_t rowCount = list.lineStart.size() - 1;
+  const std::vector<bool> keep = anyRemoved ? RowsToKeep(source.rowHashes, removed, list.hashes)
+                                            : std::vector<bool>(rowCount, true);
+  plan.bytes = KeptPieces(list, keep);
+  plan.unchanged = SpellTheList(plan.bytes, list.size);
   return true;
 }
 
@@ -191,9 +369,9 @@ enum class Outcome { Written, Failed, ListChanged };
 // The list as it was read is the list about to be replaced; a writer stalled
 // past the appenders' wait for its lock finds their lines here.
 Outcome WriteThroughTemporary(const std::string& list, platform::File& held, platform::File& file,
-                              const std::string& temporary, const std::string& bytes,
+                              const std::string& temporary, const Pieces& bytes,
                               const platform::FileStamp& read) {
-  const bool written = file.Write(bytes.data(), static_cast<int64_t>(bytes.size())) && file.Flush();
+  const bool written = WritePieces(file, held, bytes) && file.Flush();
   file.Close();
   if (written) {
     if (held.IsOpen()) platform::CopyFileAttributes(list, temporary);
@@ -347,8 +525,10 @@ class LockedList {
   bool usable_;
 };
 
-Outcome WriteList(const std::string& list, platform::File& held, const std::string& before,
-                  const std::string& bytes, const platform::FileStamp& read) {
+// The runs of the list are copied from the held file; the in-place rewrite,
+// which writes over them, reads the old bytes first for its journal.
+Outcome WriteList(const std::string& list, platform::File& held, const Pieces& bytes,
+                  const platform::FileStamp& read) {
   // Replacing a name of a hard-linked file would split it from its other names.
   if (!held.IsOpen() || held.LinkCount() <= 1) {
     RemoveStaleTemporaries(list);
@@ -358,33 +538,35 @@ Outcome WriteList(const std::string& list, platform::File& held, const std::stri
       return WriteThroughTemporary(list, held, file, temporary, bytes, read);
     }
   }
-  return held.IsOpen() && RewriteInPlace(list, held, before, bytes) ? Outcome::Written
-                                                                     : Outcome::Failed;
+  std::string before;
+  if (!held.IsOpen() || !ReadAll(held, before)) return Outcome::Failed;
+  return RewriteInPlace(list, held, before, JoinedPieces(bytes, before)) ? Outcome::Written
+                                                                         : Outcome::Failed;
 }
 
-// What to write for the list's current bytes; false when it may not be written.
-using BytesFor = std::function<bool(const std::string& current, std::string& bytes)>;
+// What to write for the held list (not open where the list is missing); false
+// when it may not be written.
+using PlanFor = std::function<bool(const platform::File& held, Plan& plan)>;
 
 // Under the list's lock: read, work out the bytes, write them, and read again
 // when the list changed before the replace.
-bool WriteBack(const std::string& list, const BytesFor& bytesFor) {
+bool WriteBack(const std::string& list, const PlanFor& planFor) {
   for (int round = 0; round < kWriteBackRounds; ++round) {
     platform::File held;
     if (!held.Open(list, platform::OpenMode::ReadWriteOpenExisting, true) &&
         held.LastOpenError() != platform::OpenError::NotFound) {
       return false;
     }
-    std::string current;
-    if (held.IsOpen() && !ReadAll(held, current)) return false;
+    // Taken before the read: a change made while the list is read shows at the replace.
     const platform::FileStamp read = held.IsOpen() ? held.Stamp() : platform::StampOf(list);
-    std::string bytes;
-    if (!bytesFor(current, bytes)) return false;
+    Plan plan;
+    if (!planFor(held, plan)) return false;
     // Nothing to take out: a file left as it is, a missing one not made.
-    if (held.IsOpen() ? bytes == current : bytes.empty()) {
+    if (plan.unchanged) {
       RemoveStaleTemporaries(list);
       return true;
     }
-    const Outcome outcome = WriteList(list, held, current, bytes, read);
+    const Outcome outcome = WriteList(list, held, plan.bytes, read);
     if (outcome != Outcome::ListChanged) return outcome == Outcome::Written;
   }
   return false;
@@ -392,17 +574,7 @@ bool WriteBack(const std::string& list, const BytesFor& bytesFor) {
 
 }  // namespace
 
-bool HoldsJoiningCr(const std::string& bytes) {
-  // One pass without branches, which the compiler turns into vector code: nearly
-  // every line ends in CR LF, so stopping at each CR would cost a call per row.
-  const auto* byte = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t pairs = bytes.empty() ? 0 : bytes.size() - 1;
-  unsigned joining = 0;
-  for (size_t i = 0; i < pairs; ++i) {
-    joining |= static_cast<unsigned>(byte[i] == '\r') & static_cast<unsigned>(byte[i + 1] != '\n');
-  }
-  return joining != 0;
-}
+bool HoldsJoiningCr(const std::string& bytes) { return CheckedBytes(bytes).joiningCr; }
 
 int32_t CountLines(const char* text) {
   const size_t length = std::strlen(text);
@@ -436,53 +608,95 @@ void RecordRemoval(ListSource& source, int32_t liveRow) {
 
 namespace {
 
-// The rows of text without a NUL and without a joining CR, each hashed while
-// its bytes are at hand: a row's one CR can only stand before its LF.
-LineArray SplitAndHash(const std::string& bytes, RowHashes& hashes) {
-  LineArray lines;
-  const size_t rows = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-  lines.reserve(rows);
-  hashes.reserve(rows);
-  const char* const data = bytes.data();
-  for (size_t start = 0; start < bytes.size();) {
-    const void* lf = std::memchr(data + start, '\n', bytes.size() - start);
-    const size_t next = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1
-                                      : bytes.size();
-    lines.emplace_back(data + start, TextEnd(bytes, next) - start);
-    const std::string& row = lines.back();
-    hashes.push_back(start == 0 ? FirstRowHash(row.data(), row.size()) : RowHash(row));
-    start = next;
+// A byte order mark alone, as a write-back that took out every row leaves it,
+// holds no row.
+bool IsByteOrderMarkAlone(const char* text) { return std::strcmp(text, "\xEF\xBB\xBF") == 0; }
+
+// How a chunked read of a list ended.
+enum class Streamed { Rows, Unclean, ReadFailed };
+
+// The row that ends at the bytes given (its line end, if any, left out), CR cut.
+void AddRow(const char* begin, const char* end, std::string& partial, LineArray& lines,
+            RowHashes& hashes) {
+  if (partial.empty()) {
+    if (begin != end && end[-1] == '\r') --end;
+    lines.emplace_back(begin, end);
+  } else {
+    partial.append(begin, end);
+    if (partial.back() == '\r') partial.pop_back();
+    lines.push_back(std::move(partial));
+    partial.clear();
   }
-  return lines;
+  const std::string& row = lines.back();
+  hashes.push_back(lines.size() == 1 ? FirstRowHash(row.data(), row.size()) : RowHash(row));
+}
+
+// The list's rows, each hashed while its bytes are at hand, read a chunk at a
+// time so that no copy of the whole file is made; Unclean at a NUL or a
+// joining CR, which the caller reads whole and splits as such a list is split.
+Streamed StreamRows(const platform::File& file, LineArray& lines, RowHashes& hashes) {
+  constexpr int64_t kChunk = int64_t{1} << 20;
+  // Rows of a bookmark list run near this long; the tables grow past a guess short of it.
+  constexpr int64_t kGuessedRowBytes = 32;
+  const int64_t size = file.Size();
+  if (size < 0 || size >= kLargestListFile) return Streamed::ReadFailed;
+  lines.reserve(static_cast<size_t>(size / kGuessedRowBytes + 1));
+  hashes.reserve(lines.capacity());
+  std::vector<char> chunk(static_cast<size_t>(std::min(size, kChunk)));
+  std::string partial;  // a row begun in an earlier chunk
+  bool crEnded = false;  // the earlier chunk ended in a CR
+  for (int64_t at = 0; at < size;) {
+    const auto length = static_cast<size_t>(std::min(size - at, kChunk));
+    if (!file.ReadAt(at, chunk.data(), static_cast<int64_t>(length))) return Streamed::ReadFailed;
+    at += static_cast<int64_t>(length);
+    const char* const begin = chunk.data();
+    const char* const end = begin + length;
+    if (std::memchr(begin, '\0', length) != nullptr || (crEnded && *begin != '\n') ||
+        AnyPair(begin, length, CrNotBeforeLf)) {
+      return Streamed::Unclean;
+    }
+    crEnded = end[-1] == '\r';
+    const char* rowStart = begin;
+    while (const void* lf = std::memchr(rowStart, '\n', static_cast<size_t>(end - rowStart))) {
+      const char* const lineEnd = static_cast<const char*>(lf);
+      AddRow(rowStart, lineEnd, partial, lines, hashes);
+      rowStart = lineEnd + 1;
+    }
+    partial.append(rowStart, end);
+  }
+  if (!partial.empty() && !(lines.empty() && IsByteOrderMarkAlone(partial.c_str()))) {
+    AddRow(partial.data(), partial.data(), partial, lines, hashes);
+  }
+  return Streamed::Rows;
 }
 
 }  // namespace
 
 LineArray LoadListFile(const std::string& path, ListSource* source) {
   ListSource seen;
+  LineArray lines;
   std::string bytes;
   {
     const LockedList lock(platform::ResolvedPath(path));
     platform::File file;
-    if (lock.usable() && file.Open(path, platform::OpenMode::ReadOpenAlways, true) &&
-        ReadAll(file, bytes)) {
-      seen.loaded = true;
-      seen.holdsNul = bytes.find('\0') != std::string::npos;
-      seen.holdsJoiningCr = HoldsJoiningCr(bytes);
-    } else {
-      bytes.clear();
+    if (lock.usable() && file.Open(path, platform::OpenMode::ReadOpenAlways, true)) {
+      const Streamed streamed = StreamRows(file, lines, seen.rowHashes);
+      if (streamed == Streamed::Rows) {
+        seen.loaded = true;
+      } else if (streamed == Streamed::Unclean && ReadAll(file, bytes)) {
+        seen.loaded = true;
+        const ByteChecks checks = CheckedBytes(bytes);
+        seen.holdsNul = checks.nul;
+        seen.holdsJoiningCr = checks.joiningCr;
+      }
     }
   }
-  if (seen.holdsNul || seen.holdsJoiningCr) {
+  if (!seen.loaded || seen.holdsNul || seen.holdsJoiningCr) {
     // c_str() ends the text at its first NUL byte; such a list is never written back.
-    LineArray lines = SplitLines(bytes.c_str());
-    if (source != nullptr) {
-      seen.rowHashes = RowHashesOf(lines, lines.size());
-      *source = std::move(seen);
-    }
-    return lines;
+    lines = SplitLines(bytes.c_str());
+    if (IsByteOrderMarkAlone(bytes.c_str())) lines.clear();
+    seen.rowHashes = RowHashesOf(lines, lines.size());
   }
-  LineArray lines = SplitAndHash(bytes, seen.rowHashes);
   if (source != nullptr) *source = std::move(seen);
   return lines;
 }
@@ -502,14 +716,16 @@ bool SaveListFile(const std::string& path, const std::vector<std::string>& rows,
   // that no append of ours lands in between and is lost.
   const LockedList lock(list);
   if (!lock.usable()) return false;
-  const BytesFor bytesFor = [&](const std::string& current, std::string& bytes) {
-    if (source == nullptr) {
-      bytes = JoinedRows(rows, rowCount);
-      return true;
-    }
-    return MergedRows(current, *source, rows, rowCount, bytes);
+  const PlanFor planFor = [&](const platform::File& held, Plan& plan) {
+    if (source != nullptr) return MergedRows(held, *source, rows, rowCount, plan);
+    plan.bytes.own = JoinedRows(rows, rowCount);
+    plan.bytes.pieces = {{false, 0, plan.bytes.own.size()}};
+    std::string current;
+    if (held.IsOpen() && !ReadAll(held, current)) return false;
+    plan.unchanged = held.IsOpen() ? current == plan.bytes.own : plan.bytes.own.empty();
+    return true;
   };
-  return WriteBack(list, bytesFor);
+  return WriteBack(list, planFor);
 }
 
 // Named after the list's lock, in a folder the user may write even where the

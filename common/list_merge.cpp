@@ -10,6 +10,8 @@ constexpr uint32_t kNone = UINT32_MAX;
 // The exact alignment of copies whose counts differ stays within this many
 // cells in all; copies beyond it are left alone, so a deletion is undone.
 constexpr uint64_t kLargestAlignmentCells = uint64_t{1} << 22;
+// How many rows ahead the table's slots are asked for.
+constexpr uint32_t kPrefetchDistance = 16;
 
 // matchOf[i]: the current row that stands for loaded row i, or kNone.
 using Alignment = std::vector<uint32_t>;
@@ -26,21 +28,43 @@ struct Text {
 };
 
 // Open addressing on the row hashes, which are well mixed already; a slot no
-// row has counted yet is empty.
+// row has counted yet is empty. Sized for the texts of one side, as most texts
+// stand in both; it grows when more come, and says where each slot went.
 class TextTable {
  public:
-  explicit TextTable(size_t rows) {
+  explicit TextTable(size_t texts) {
     size_t capacity = 16;
-    while (capacity < rows + rows / 2) capacity *= 2;
+    while (capacity < texts + texts / 2) capacity *= 2;
     slots_.assign(capacity, Text{});
     mask_ = capacity - 1;
   }
+  // At most two thirds full, checked before each lookup that may add a text.
+  bool Full() const { return (used_ + 1) * 3 > slots_.size() * 2; }
+  // Twice the slots; movedTo[old slot] is the slot its text has now.
+  void Grow(std::vector<uint32_t>& movedTo) {
+    std::vector<Text> old(slots_.size() * 2, Text{});
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    movedTo.assign(old.size(), 0);
+    for (size_t i = 0; i < old.size(); ++i) {
+      if (old[i].loaded == 0 && old[i].current == 0) continue;
+      size_t at = static_cast<size_t>(old[i].hash) & mask_;
+      while (slots_[at].loaded != 0 || slots_[at].current != 0) at = (at + 1) & mask_;
+      slots_[at] = old[i];
+      movedTo[i] = static_cast<uint32_t>(at);
+    }
+  }
+  // Rows are looked up in file order but land anywhere in the table: asking
+  // for a slot some rows ahead hides the wait for memory.
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[static_cast<size_t>(hash) & mask_]); }
+  void PrefetchSlot(uint32_t slot) const { __builtin_prefetch(&slots_[slot]); }
   // The slot of `hash`; a new one counts nothing until the caller counts it.
   uint32_t SlotOf(uint64_t hash) {
     for (size_t i = static_cast<size_t>(hash) & mask_;; i = (i + 1) & mask_) {
       Text& text = slots_[i];
       if (text.loaded == 0 && text.current == 0) {
         text.hash = hash;
+        ++used_;
         return static_cast<uint32_t>(i);
       }
       if (text.hash == hash) return static_cast<uint32_t>(i);
@@ -51,11 +75,14 @@ class TextTable {
  private:
   std::vector<Text> slots_;
   size_t mask_ = 0;
+  size_t used_ = 0;
 };
 
 bool Unique(const Text& t) { return t.loaded == 1 && t.current == 1; }
 bool CopiesInOrder(const Text& t) { return t.loaded == t.current && t.loaded > 1; }
 bool CountsDiffer(const Text& t) { return t.loaded != t.current && t.loaded > 0 && t.current > 0; }
+// Copies this run deleted from whose counts differ: left to the exact alignment.
+bool Wanted(const Text& t) { return CountsDiffer(t) && t.deleted > 0; }
 
 // The candidates, in loaded order, whose current rows rise along one longest
 // rising run of them (patience sorting).
@@ -115,23 +142,42 @@ class MiddleAligner {
   MiddleAligner(const RowHashes& loaded, const std::vector<bool>& deleted, const RowHashes& current,
                 const Range& r, Alignment& matchOf)
       : loaded_(loaded), deleted_(deleted), current_(current), r_(r), matchOf_(matchOf),
-        texts_(loadedCount() + currentCount()) {}
+        texts_(std::max(loadedCount(), currentCount())) {}
 
   void Run() {
     CountTexts();
+    SortLoadedRows();
     MatchUniqueRowsInOrder();
-    MatchCopiesInOrder();
     AlignCopiesOfDifferentCounts();
   }
 
  private:
   uint32_t loadedCount() const { return r_.loadedEnd - r_.loadedBegin; }
   uint32_t currentCount() const { return r_.currentEnd - r_.currentBegin; }
-  Text& LoadedText(uint32_t i) { return texts_[loadedText_[i]]; }
+  Text& LoadedText(uint32_t i) {
+    if (i + kPrefetchDistance < loadedCount()) texts_.PrefetchSlot(loadedText_[i + kPrefetchDistance]);
+    return texts_[loadedText_[i]];
+  }
+  Text& CurrentText(uint32_t j) {
+    if (j + kPrefetchDistance < currentCount()) texts_.PrefetchSlot(currentText_[j + kPrefetchDistance]);
+    return texts_[currentText_[j]];
+  }
+
+  // The table grown, and the slots of the rows counted so far moved with it.
+  void GrowTable(uint32_t loadedFrom, uint32_t loadedTo, uint32_t currentFrom, uint32_t currentTo) {
+    std::vector<uint32_t> movedTo;
+    texts_.Grow(movedTo);
+    for (uint32_t i = loadedFrom; i < loadedTo; ++i) loadedText_[i] = movedTo[loadedText_[i]];
+    for (uint32_t j = currentFrom; j < currentTo; ++j) currentText_[j] = movedTo[currentText_[j]];
+  }
 
   void CountTexts() {
     loadedText_.resize(loadedCount());
     for (uint32_t i = 0; i < loadedCount(); ++i) {
+      if (i + kPrefetchDistance < loadedCount()) {
+        texts_.Prefetch(loaded_[r_.loadedBegin + i + kPrefetchDistance]);
+      }
+      if (texts_.Full()) GrowTable(0, i, currentCount(), currentCount());
       const uint32_t slot = texts_.SlotOf(loaded_[r_.loadedBegin + i]);
       Text& text = texts_[slot];
       ++text.loaded;
@@ -142,6 +188,8 @@ class MiddleAligner {
     currentText_.resize(currentCount());
     nextCopy_.resize(currentCount());
     for (uint32_t j = currentCount(); j-- > 0;) {
+      if (j >= kPrefetchDistance) texts_.Prefetch(current_[r_.currentBegin + j - kPrefetchDistance]);
+      if (texts_.Full()) GrowTable(0, loadedCount(), j + 1, currentCount());
       const uint32_t slot = texts_.SlotOf(current_[r_.currentBegin + j]);
       Text& text = texts_[slot];
       ++text.current;
@@ -151,49 +199,49 @@ class MiddleAligner {
     }
   }
 
-  // Rows whose text stands once in both: those of the longest run in the same
-  // order are fixed; the others may be new lines of an old text, and stay.
-  void MatchUniqueRowsInOrder() {
-    std::vector<uint32_t> loadedRows;
-    std::vector<uint32_t> currentRows;
+  // One pass over the loaded rows, whose texts lie anywhere in the table: the
+  // unique ones become candidates, the copies in order are matched (the k-th
+  // copy in the file is the k-th loaded copy), and copies of differing counts
+  // that this run deleted from are marked for the exact alignment.
+  void SortLoadedRows() {
+    wantedLoaded_.assign(loadedCount(), 0);
     for (uint32_t i = 0; i < loadedCount(); ++i) {
-      const Text& text = LoadedText(i);
-      if (!Unique(text)) continue;
-      loadedRows.push_back(i);
-      currentRows.push_back(text.cursor - 1);
-    }
-    const std::vector<bool> inRun = LongestRisingRun(currentRows);
-    for (size_t k = 0; k < loadedRows.size(); ++k) {
-      if (!inRun[k]) continue;
-      matchOf_[r_.loadedBegin + loadedRows[k]] = r_.currentBegin + currentRows[k];
-      fixed_.push_back({loadedRows[k], currentRows[k]});
+      Text& text = LoadedText(i);
+      if (Unique(text)) {
+        uniqueLoaded_.push_back(i);
+        uniqueCurrent_.push_back(text.cursor - 1);
+      } else if (CopiesInOrder(text)) {
+        const uint32_t j = text.cursor - 1;
+        matchOf_[r_.loadedBegin + i] = r_.currentBegin + j;
+        text.cursor = nextCopy_[j];
+      } else if (Wanted(text)) {
+        wantedLoaded_[i] = 1;
+        anyWanted_ = true;
+      }
     }
   }
 
-  // The k-th copy in the file is the k-th loaded copy.
-  void MatchCopiesInOrder() {
-    for (uint32_t i = 0; i < loadedCount(); ++i) {
-      Text& text = LoadedText(i);
-      if (!CopiesInOrder(text)) continue;
-      const uint32_t j = text.cursor - 1;
-      matchOf_[r_.loadedBegin + i] = r_.currentBegin + j;
-      text.cursor = nextCopy_[j];
+  // Rows whose text stands once in both: those of the longest run in the same
+  // order are fixed; the others may be new lines of an old text, and stay.
+  void MatchUniqueRowsInOrder() {
+    const std::vector<bool> inRun = LongestRisingRun(uniqueCurrent_);
+    for (size_t k = 0; k < uniqueLoaded_.size(); ++k) {
+      if (!inRun[k]) continue;
+      matchOf_[r_.loadedBegin + uniqueLoaded_[k]] = r_.currentBegin + uniqueCurrent_[k];
+      fixed_.push_back({uniqueLoaded_[k], uniqueCurrent_[k]});
     }
   }
 
   // Copies of a text that others added or took out: aligned exactly between the
   // fixed rows around them.
   void AlignCopiesOfDifferentCounts() {
-    const auto wanted = [](const Text& t) { return CountsDiffer(t) && t.deleted > 0; };
+    if (!anyWanted_) return;
     std::vector<uint32_t> loadedSegment(loadedCount());
     std::vector<uint32_t> currentSegment(currentCount());
-    bool any = false;
     for (uint32_t i = 0, segment = 0; i < loadedCount(); ++i) {
       if (segment < fixed_.size() && fixed_[segment].first < i) ++segment;
       loadedSegment[i] = segment;
-      any = any || wanted(LoadedText(i));
     }
-    if (!any) return;
     for (uint32_t j = 0, segment = 0; j < currentCount(); ++j) {
       if (segment < fixed_.size() && fixed_[segment].second < j) ++segment;
       currentSegment[j] = segment;
@@ -205,10 +253,10 @@ class MiddleAligner {
       std::vector<uint32_t> loadedRows;
       std::vector<uint32_t> currentRows;
       for (; i < loadedCount() && loadedSegment[i] == segment; ++i) {
-        if (wanted(LoadedText(i))) loadedRows.push_back(r_.loadedBegin + i);
+        if (wantedLoaded_[i] != 0) loadedRows.push_back(r_.loadedBegin + i);
       }
       for (; j < currentCount() && currentSegment[j] == segment; ++j) {
-        if (wanted(texts_[currentText_[j]])) currentRows.push_back(r_.currentBegin + j);
+        if (Wanted(CurrentText(j))) currentRows.push_back(r_.currentBegin + j);
       }
       if (loadedRows.empty() || currentRows.empty()) continue;
       const uint64_t cells = uint64_t{loadedRows.size() + 1} * (currentRows.size() + 1);
@@ -228,6 +276,10 @@ class MiddleAligner {
   std::vector<uint32_t> currentText_;  // slot of each middle current row
   std::vector<uint32_t> nextCopy_;     // 1 + the next current copy of the same text, or 0
   std::vector<std::pair<uint32_t, uint32_t>> fixed_;  // middle indices of the unique rows kept in order
+  std::vector<uint32_t> uniqueLoaded_;   // middle index of each loaded row whose text is unique
+  std::vector<uint32_t> uniqueCurrent_;  // and of its current row
+  std::vector<uint8_t> wantedLoaded_;    // 1 for a loaded row left to the exact alignment
+  bool anyWanted_ = false;
 };
 
 // The texts of the deleted rows, with how often each stands in both lists; few,

@@ -35,6 +35,13 @@ LineArray ReferenceRows(const std::string& text) {
   return rows;
 }
 
+// The rows the loader makes of a list text: the splitter's, but a byte order
+// mark alone (what a write-back that took out every row leaves) holds none.
+LineArray FileRows(const std::string& text) {
+  if (text == "\xEF\xBB\xBF") return {};
+  return SplitLines(text.c_str());
+}
+
 void CheckSplitter(const std::string& text) {
   const LineArray rows = SplitLines(text.c_str());
   Check(static_cast<int32_t>(rows.size()) == CountLines(text.c_str()), "SplitLines and CountLines disagree");
@@ -69,6 +76,11 @@ void CheckWriteBack(const std::string& bytes, EntryTable& table, uint8_t choice)
     const int32_t row = choice % table.liveCount;
     RemoveRow(table, row);
     expected.erase(expected.begin() + row);
+    // A byte order mark stays in front of the file: the row first now carries it.
+    const std::string mark = "\xEF\xBB\xBF";
+    if (row == 0 && !expected.empty() && bytes.compare(0, mark.size(), mark) == 0) {
+      expected[0] = mark + expected[0];
+    }
     Check(table.liveCount == static_cast<int32_t>(expected.size()), "RemoveRow count");
     Check(table.lines[table.liveCount].empty() && table.names[table.liveCount].empty(),
           "the slot a removal gives up holds empty strings");
@@ -81,12 +93,6 @@ void CheckWriteBack(const std::string& bytes, EntryTable& table, uint8_t choice)
     return;
   }
   Check(saved, "write-back failed");
-  // A UTF-8 byte order mark stays in front of the file, before whichever row is first now.
-  const std::string mark = "\xEF\xBB\xBF";
-  if (bytes.compare(0, mark.size(), mark) == 0 && !expected.empty() &&
-      expected[0].compare(0, mark.size(), mark) != 0) {
-    expected[0].insert(0, mark);
-  }
   Check(LoadListFile(path) == expected, "rows changed by a write-back and a reload");
 }
 
@@ -105,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A list text ends at its first NUL byte.
   const std::string text(bytes.c_str());
   CheckSplitter(text);
-  const LineArray rows = SplitLines(text.c_str());
+  const LineArray rows = FileRows(text);
 
   const std::string path = fuzz::ScratchFile("list.txt");
   Check(fuzz::WriteWholeFile(path, bytes), "cannot write the list file");

@@ -65,6 +65,10 @@ class File {
   bool ReadAt(int64_t offset, char* buffer, int64_t length) const;
   // Writes all bytes at the current position; false unless every byte was written.
   bool Write(const char* data, int64_t length);
+  // Writes `length` bytes of `source` from its offset `offset` at the current
+  // position, without the caller holding them in memory (in the kernel where
+  // the system can); false unless every byte was copied.
+  bool CopyFrom(const File& source, int64_t offset, int64_t length);
   bool SeekToEnd();
   bool SeekTo(int64_t offset);
   // Names the file has in its folders (more than 1 for a hard link), or 0 on failure.

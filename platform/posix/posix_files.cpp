@@ -18,6 +18,16 @@
 namespace platform {
 namespace {
 
+// The buffer of a copy between files that the kernel does not make.
+constexpr int64_t kCopyChunk = int64_t{1} << 20;
+
+// Errors of copy_file_range that say only that this kernel or file system does
+// not copy between these files (older kernels, across file systems, some FUSE).
+bool KernelCannotCopy(int error) {
+  return error == ENOSYS || error == EXDEV || error == EINVAL || error == EOPNOTSUPP ||
+         error == EBADF;
+}
+
 
 int FlagsOf(OpenMode mode) {
   switch (mode) {
@@ -104,6 +114,34 @@ bool File::Write(const char* data, int64_t length) {
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     done += written;
+  }
+  return true;
+}
+
+bool File::CopyFrom(const File& source, int64_t offset, int64_t length) {
+  if (!IsOpen() || !source.IsOpen() || offset < 0 || length < 0) return false;
+  while (length > 0) {
+    off_t from = static_cast<off_t>(offset);
+    const ssize_t copied = copy_file_range(static_cast<int>(source.handle_), &from,
+                                           static_cast<int>(handle_), nullptr,
+                                           static_cast<size_t>(length), 0);
+    if (copied < 0 && errno == EINTR) continue;
+    // Nothing left to copy: the list was cut short under us.
+    if (copied == 0) return false;
+    if (copied < 0) {
+      if (!KernelCannotCopy(errno)) return false;
+      break;
+    }
+    offset += copied;
+    length -= copied;
+  }
+  if (length == 0) return true;
+  std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(length, kCopyChunk)));
+  while (length > 0) {
+    const int64_t chunk = std::min<int64_t>(length, static_cast<int64_t>(buffer.size()));
+    if (!source.ReadAt(offset, buffer.data(), chunk) || !Write(buffer.data(), chunk)) return false;
+    offset += chunk;
+    length -= chunk;
   }
   return true;
 }

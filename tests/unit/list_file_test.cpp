@@ -296,6 +296,99 @@ TEST_F(ListFileTest, ManyRowsRoundTripBeyondOneWriteChunk) {
   EXPECT_EQ(LoadListFile(list(), &source), rows);
 }
 
+// A write-back that took out every row of a list behind a byte order mark leaves
+// the mark alone, which loads as no row (not as a row holding the mark).
+TEST_F(ListFileTest, AByteOrderMarkAloneLoadsAsNoRow) {
+  const struct {
+    std::string bytes;
+    Rows rows;
+  } cases[] = {
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\r\n", {"\xEF\xBB\xBF"}},
+      {"\xEF\xBB\xBF" "a", {"\xEF\xBB\xBF" "a"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},
+      {std::string("\xEF\xBB\xBF\0x", 5), {}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteBytes(list(), c.bytes));
+    ListSource source;
+    EXPECT_EQ(LoadListFile(list(), &source), c.rows) << c.bytes;
+    EXPECT_EQ(source.rowHashes.size(), c.rows.size());
+  }
+}
+
+// The loader reads a list a megabyte at a time: a row, a CR LF or a joining CR
+// split between two reads loads as the whole file would, with its hashes.
+TEST_F(ListFileTest, RowsAcrossTheLoadersReadsLoadAsOneRead) {
+  constexpr size_t kRead = size_t{1} << 20;
+  struct Case {
+    const char* name;
+    std::string aroundTheBoundary;  // its first byte lies at the read's last
+    bool joiningCr;
+  };
+  const Case cases[] = {
+      {"CR LF split", "\r\nnext row\r\n", false},
+      {"row split", "xyz\r\n", false},
+      {"LF alone first", "\nnext\n", false},
+      {"joining CR split", "\rnext row\r\n", true},
+      {"unended last row", "last", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes;
+    for (int i = 0; bytes.size() < kRead - 40; ++i) bytes += "C:\\folder\\" + std::to_string(i) + "\r\n";
+    bytes += std::string(kRead - 1 - bytes.size(), 'a');
+    bytes += c.aroundTheBoundary;
+    ASSERT_TRUE(WriteBytes(list(), bytes));
+    ListSource source;
+    const Rows rows = LoadListFile(list(), &source);
+    EXPECT_EQ(source.holdsJoiningCr, c.joiningCr);
+    EXPECT_EQ(rows, SplitLines(bytes.c_str()));
+    ASSERT_EQ(source.rowHashes.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(source.rowHashes[i], RowHash(rows[i])) << i;
+  }
+}
+
+// The write-back reads the list a megabyte at a time too: what another program
+// left across two reads is written back as the rest (the first row deleted,
+// every row given CR LF), and a joining CR across them stops the write-back.
+TEST_F(ListFileTest, WriteBackAcrossItsReadsWritesAsOneRead) {
+  constexpr size_t kRead = size_t{1} << 20;
+  struct Case {
+    const char* name;
+    std::string aroundTheBoundary;  // its first byte lies at the read's last
+    std::string writtenBack;        // what of it the write-back leaves
+  };
+  const Case cases[] = {
+      {"CR LF split", "\r\nnext row\r\n", "\r\nnext row\r\n"},
+      {"row split", "xyz\r\n", "xyz\r\n"},
+      {"bare LF first", "\nnext\n", "\r\nnext\r\n"},
+      {"bare LF at the end", "yz\n", "yz\r\n"},
+      {"unended last row", "last", "last\r\n"},
+      {"joining CR split", "\rnext row\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = "C:\\first\r\n";
+    std::string bytes = first;
+    for (int i = 0; bytes.size() < kRead - 40; ++i) bytes += "C:\\folder\\" + std::to_string(i) + "\r\n";
+    bytes += std::string(kRead - 1 - bytes.size(), 'a');
+    // Loaded before another program gave the list its end.
+    ASSERT_TRUE(WriteBytes(list(), bytes + "\r\n"));
+    ListSource source;
+    const Rows rows = LoadListFile(list(), &source);
+    RecordRemoval(source, 0);
+    bytes += c.aroundTheBoundary;
+    ASSERT_TRUE(WriteBytes(list(), bytes));
+    const Rows left(rows.begin() + 1, rows.end());
+    const bool joining = c.writtenBack.empty();
+    EXPECT_EQ(SaveListFile(list(), left, static_cast<int32_t>(left.size()), &source), !joining);
+    const std::string expected =
+        joining ? bytes : bytes.substr(first.size(), kRead - 1 - first.size()) + c.writtenBack;
+    EXPECT_EQ(ReadBytes(list()) == expected, true);
+  }
+}
+
 RowHashes HashesOf(const Rows& rows) {
   RowHashes hashes;
   for (const std::string& row : rows) hashes.push_back(RowHash(row));

@@ -1,6 +1,7 @@
 // Failures injected into the system calls under the list store: the Nth open,
-// write, fsync, ftruncate, rename or unlink of a write-back or an append fails, or
-// writes only part of its bytes, for every N the operation reaches.
+// write (or copy between files, which writes too), fsync, ftruncate, rename or
+// unlink of a write-back or an append fails, or writes only part of its bytes,
+// for every N the operation reaches.
 //
 // The program is linked with -Wl,--wrap for each of those calls, so the platform
 // layer's own calls land in the wrappers below; nothing in the product knows.
@@ -29,6 +30,8 @@
 extern "C" {
 int __real_open(const char* path, int flags, ...);
 ssize_t __real_write(int fd, const void* data, size_t length);
+ssize_t __real_copy_file_range(int from, off_t* fromOffset, int to, off_t* toOffset, size_t length,
+                               unsigned flags);
 int __real_fsync(int fd);
 int __real_ftruncate(int fd, off_t length);
 int __real_rename(const char* from, const char* to);
@@ -77,6 +80,8 @@ struct Injection {
   bool truncatesFail = false;
   // Every open of a temporary file fails, as in a folder where no file may be made.
   bool temporariesRefused = false;
+  // The kernel copies nothing between files, as across file systems.
+  bool copiesUnsupported = false;
   std::array<int, kCallKinds> seen{};
   bool injected = false;
   bool diskFull = false;
@@ -133,6 +138,21 @@ ssize_t __wrap_write(int fd, const void* data, size_t length) {
   // A one-byte write cannot be cut: it fails instead.
   if (length < 2) return Failing(ENOSPC);
   return __real_write(fd, data, length / 2);
+}
+
+// The kernel's copy between files writes the target as write() would.
+ssize_t __wrap_copy_file_range(int from, off_t* fromOffset, int to, off_t* toOffset, size_t length,
+                               unsigned flags) {
+  if (injection.armed && injection.copiesUnsupported) return Failing(EXDEV);
+  if (injection.armed && injection.diskFull) {
+    ++SeenOf(Call::Write);
+    return Failing(ENOSPC);
+  }
+  if (!Hit(Call::Write)) return __real_copy_file_range(from, fromOffset, to, toOffset, length, flags);
+  if (injection.fault == Fault::Fail) return Failing(ENOSPC);
+  injection.diskFull = injection.fault == Fault::ShortThenFull;
+  if (length < 2) return Failing(ENOSPC);
+  return __real_copy_file_range(from, fromOffset, to, toOffset, length / 2, flags);
 }
 
 int __wrap_fsync(int fd) { return Hit(Call::Flush) ? Failing(EIO) : __real_fsync(fd); }
@@ -558,6 +578,33 @@ TEST_F(ListInjectionTest, AppendWhoseUndoFailsReportsFailure) {
   const std::string now = ReadBytes(list());
   ASSERT_GT(now.size(), before.size());
   EXPECT_EQ(now, before + (line + "\r\n").substr(0, now.size() - before.size()));
+}
+
+// Where the kernel does not copy between the files, the kept runs of the list
+// go through a buffer, across more than one buffer's worth, with the same bytes.
+TEST_F(ListInjectionTest, WriteBackWithoutTheKernelsCopyWritesTheSameBytes) {
+  std::string before;
+  std::string after;
+  for (int i = 0; i < 70000; ++i) {
+    const std::string row = "C:\\folder\\file number " + std::to_string(i) + ".txt\r\n";
+    before += row;
+    if (i != 7 && i != 40000) after += row;
+  }
+  ASSERT_GT(before.size(), size_t{1} << 21);
+  ASSERT_TRUE(WriteBytes(list(), before));
+  ListSource source;
+  LineArray rows = LoadListFile(list(), &source);
+  RecordRemoval(source, 40000);
+  RecordRemoval(source, 7);
+  bool saved = false;
+  {
+    Armed armed(Call::Open, 0, Fault::Fail);
+    injection.copiesUnsupported = true;
+    saved = SaveListFile(list(), rows, static_cast<int32_t>(rows.size()) - 2, &source);
+  }
+  EXPECT_TRUE(saved);
+  EXPECT_GT(SeenOf(Call::Write), 1);
+  EXPECT_EQ(ReadBytes(list()), after);
 }
 
 }  // namespace

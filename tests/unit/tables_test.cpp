@@ -157,8 +157,7 @@ TEST_F(TablesTest, WriteBackTakesOutTheLoadedRowEachRemovalHit) {
        "\xEF\xBB\xBF" "a\r\nb\r\nc", "\xEF\xBB\xBF" "a\r\nc\r\n"},
       {"the byte order mark of the loaded list dropped by an editor", "\xEF\xBB\xBF" "a\r\nb\r\n",
        {0}, "a\r\nb\r\n", "b\r\n"},
-      {"no row left: no byte order mark alone, which would load as a row", "a\r\n", {0},
-       "\xEF\xBB\xBF" "a\r\n", ""},
+      {"only a byte order mark left", "a\r\n", {0}, "\xEF\xBB\xBF" "a\r\n", "\xEF\xBB\xBF"},
       {"a file that holds only a byte order mark is left as it is", "\xEF\xBB\xBF", {}, "\xEF\xBB\xBF",
        "\xEF\xBB\xBF"},
   };
