@@ -6,13 +6,12 @@
 #include <functional>
 #include <utility>
 
+#include "common/list_journal.h"
 #include "common/list_merge.h"
 #include "platform/platform.h"
 
 namespace {
 
-// Files this large cannot be one read into one buffer on every platform we ship for.
-constexpr int64_t kLargestListFile = int64_t{1} << 31;
 constexpr const char* kTemporarySuffix = ".zelvo-new";
 // ".zelvo-new", then ".zelvo-new1"...: a name taken by a folder or a file we may
 // not remove moves the write-back on to the next.
@@ -22,8 +21,6 @@ constexpr uint32_t kReplaceRetryFirstMs = 10;
 constexpr uint32_t kReplaceRetryLongestMs = 200;
 // A list that keeps changing under a stalled write-back is left as it is after this many reads.
 constexpr int kWriteBackRounds = 5;
-constexpr char kJournalMagic[] = "ZelvoJournal 1\n";
-constexpr size_t kNumberBytes = 8;
 
 std::function<void(WriteBackPause)>& TestPause() {
   static std::function<void(WriteBackPause)> pause;
@@ -87,14 +84,6 @@ ByteChecks CheckedBytes(const std::string& bytes) {
   checks.joiningCr = unpaired && AnyPair(bytes.data(), bytes.size(), CrNotBeforeLf);
   checks.bareLf = (unpaired && !checks.joiningCr) || (!bytes.empty() && bytes[0] == '\n');
   return checks;
-}
-
-// The file's current bytes, read through a handle the caller holds.
-bool ReadAll(const platform::File& file, std::string& bytes) {
-  const int64_t size = file.Size();
-  if (size < 0 || size >= kLargestListFile) return false;
-  bytes.assign(static_cast<size_t>(size), '\0');
-  return size == 0 || file.ReadAt(0, &bytes[0], size);
 }
 
 std::string JoinedRows(const std::vector<std::string>& rows, size_t count) {
@@ -388,75 +377,6 @@ Outcome WriteThroughTemporary(const std::string& list, platform::File& held, pla
   return Outcome::Failed;
 }
 
-void AppendNumber(std::string& bytes, uint64_t value) {
-  for (size_t i = 0; i < kNumberBytes; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-}
-
-uint64_t NumberAt(const std::string& bytes, size_t at) {
-  uint64_t value = 0;
-  for (size_t i = 0; i < kNumberBytes; ++i) {
-    value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-  }
-  return value;
-}
-
-// Tells a journal written whole from one a kill cut short.
-uint64_t ChecksumOf(const char* data, size_t length) {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (size_t i = 0; i < length; ++i) {
-    hash = (hash ^ static_cast<unsigned char>(data[i])) * 0x100000001b3ull;
-  }
-  return hash;
-}
-
-// The list's name and its old bytes, then a checksum of both.
-std::string JournalBytes(const std::string& list, const std::string& before) {
-  std::string bytes(kJournalMagic);
-  bytes.reserve(bytes.size() + list.size() + before.size() + 3 * kNumberBytes);
-  AppendNumber(bytes, list.size());
-  bytes += list;
-  AppendNumber(bytes, before.size());
-  bytes += before;
-  AppendNumber(bytes, ChecksumOf(bytes.data(), bytes.size()));
-  return bytes;
-}
-
-bool ParsedJournal(const std::string& bytes, std::string& list, std::string& before) {
-  const size_t magic = sizeof kJournalMagic - 1;
-  if (bytes.size() < magic + 3 * kNumberBytes || bytes.compare(0, magic, kJournalMagic) != 0) {
-    return false;
-  }
-  const size_t checked = bytes.size() - kNumberBytes;
-  if (NumberAt(bytes, checked) != ChecksumOf(bytes.data(), checked)) return false;
-  const uint64_t nameLength = NumberAt(bytes, magic);
-  if (nameLength > checked - magic - 2 * kNumberBytes) return false;
-  const size_t sizeAt = magic + kNumberBytes + static_cast<size_t>(nameLength);
-  const uint64_t beforeLength = NumberAt(bytes, sizeAt);
-  if (beforeLength != checked - sizeAt - kNumberBytes) return false;
-  list = bytes.substr(magic + kNumberBytes, static_cast<size_t>(nameLength));
-  before = bytes.substr(sizeAt + kNumberBytes, static_cast<size_t>(beforeLength));
-  return true;
-}
-
-bool WriteJournal(const std::string& journal, const std::string& list, const std::string& before) {
-  const std::string bytes = JournalBytes(list, before);
-  platform::File file;
-  return file.Open(journal, platform::OpenMode::WriteCreateAlways) &&
-         file.Write(bytes.data(), static_cast<int64_t>(bytes.size())) && file.Flush();
-}
-
-// A journal that cannot be removed is emptied, which no reader takes for one.
-bool DropJournal(const std::string& journal) {
-  if (platform::RemoveFile(journal) || !platform::FileExists(journal)) return true;
-  platform::File file;
-  return file.Open(journal, platform::OpenMode::WriteCreateAlways) && file.Flush();
-}
-
-bool WriteWhole(platform::File& file, const std::string& bytes) {
-  return file.SeekTo(0) && file.Write(bytes.data(), static_cast<int64_t>(bytes.size())) &&
-         file.TruncateTo(static_cast<int64_t>(bytes.size())) && file.Flush();
-}
-
 // Where no temporary file can be made: the list itself, its old bytes first in
 // a journal, so that a rewrite stopped by a kill is undone by the next of our
 // programs to take the list's lock; stopped by a failure, it is undone at once.
@@ -469,61 +389,15 @@ bool RewriteInPlace(const std::string& list, platform::File& held, const std::st
     return false;
   }
   PauseForTests(WriteBackPause::BeforeInPlaceRewrite);
-  if (WriteWhole(held, bytes)) {
+  if (WriteWholeFile(held, bytes)) {
     if (DropJournal(journal)) return true;
     // A journal left beside the new list would undo it, and what is appended after it.
-    WriteWhole(held, before);
+    WriteWholeFile(held, before);
     return false;
   }
-  if (WriteWhole(held, before)) DropJournal(journal);
+  if (WriteWholeFile(held, before)) DropJournal(journal);
   return false;
 }
-
-// Run under the list's lock before anything else touches the list: a journal
-// left by a killed rewrite puts the old bytes back. False when it stays unapplied.
-bool RestoreFromJournal(const std::string& list) {
-  const std::string journal = ListJournalName(list);
-  if (journal.empty() || !platform::FileExists(journal)) return true;
-  std::string bytes;
-  {
-    platform::File file;
-    if (!file.Open(journal, platform::OpenMode::ReadOpenAlways, true) || !ReadAll(file, bytes)) {
-      return false;
-    }
-  }
-  std::string path;
-  std::string before;
-  // One cut short was written before the rewrite began: the list is untouched.
-  if (ParsedJournal(bytes, path, before)) {
-    // Another list whose name hashes alike: its own next program applies it.
-    if (platform::ListLockName(path) != platform::ListLockName(list)) return true;
-    platform::File file;
-    if (!file.Open(list, platform::OpenMode::ReadWriteOpenExisting, true) &&
-        !(file.LastOpenError() == platform::OpenError::NotFound &&
-          file.Open(list, platform::OpenMode::WriteCreateAlways, true))) {
-      return false;
-    }
-    if (!WriteWhole(file, before)) return false;
-  }
-  return DropJournal(journal);
-}
-
-// The list's lock, and its journal applied; a journal found without the lock may
-// belong to a rewrite still running, and leaves the list unusable this time.
-class LockedList {
- public:
-  explicit LockedList(const std::string& resolved)
-      : lock_(resolved), usable_(lock_.held() ? RestoreFromJournal(resolved) : !JournalFound(resolved)) {}
-  bool usable() const { return usable_; }
-
- private:
-  static bool JournalFound(const std::string& resolved) {
-    const std::string journal = ListJournalName(resolved);
-    return !journal.empty() && platform::FileExists(journal);
-  }
-  platform::ListLock lock_;
-  bool usable_;
-};
 
 // The runs of the list are copied from the held file; the in-place rewrite,
 // which writes over them, reads the old bytes first for its journal.
@@ -539,7 +413,7 @@ Outcome WriteList(const std::string& list, platform::File& held, const Pieces& b
     }
   }
   std::string before;
-  if (!held.IsOpen() || !ReadAll(held, before)) return Outcome::Failed;
+  if (!held.IsOpen() || !ReadWholeFile(held, before)) return Outcome::Failed;
   return RewriteInPlace(list, held, before, JoinedPieces(bytes, before)) ? Outcome::Written
                                                                          : Outcome::Failed;
 }
@@ -683,7 +557,7 @@ LineArray LoadListFile(const std::string& path, ListSource* source) {
       const Streamed streamed = StreamRows(file, lines, seen.rowHashes);
       if (streamed == Streamed::Rows) {
         seen.loaded = true;
-      } else if (streamed == Streamed::Unclean && ReadAll(file, bytes)) {
+      } else if (streamed == Streamed::Unclean && ReadWholeFile(file, bytes)) {
         seen.loaded = true;
         const ByteChecks checks = CheckedBytes(bytes);
         seen.holdsNul = checks.nul;
@@ -721,18 +595,11 @@ bool SaveListFile(const std::string& path, const std::vector<std::string>& rows,
     plan.bytes.own = JoinedRows(rows, rowCount);
     plan.bytes.pieces = {{false, 0, plan.bytes.own.size()}};
     std::string current;
-    if (held.IsOpen() && !ReadAll(held, current)) return false;
+    if (held.IsOpen() && !ReadWholeFile(held, current)) return false;
     plan.unchanged = held.IsOpen() ? current == plan.bytes.own : plan.bytes.own.empty();
     return true;
   };
   return WriteBack(list, planFor);
-}
-
-// Named after the list's lock, in a folder the user may write even where the
-// list's own folder is closed to them; "" where there is none.
-std::string ListJournalName(const std::string& list) {
-  const std::string folder = platform::TemporaryFolder();
-  return folder.empty() ? folder : folder + platform::ListLockName(list) + ".journal";
 }
 
 void SetWriteBackPauseForTests(std::function<void(WriteBackPause)> pause) {

@@ -8,6 +8,9 @@
 
 using LineArray = std::vector<std::string>;
 
+// Files this large cannot be one read into one buffer on every platform we ship for.
+constexpr int64_t kLargestListFile = int64_t{1} << 31;
+
 // What the loader saw of a file, so that the write-back can tell whether the
 // file may be written and find the loaded rows in the file as it is then, and
 // which of those rows this run removed.
