@@ -2,6 +2,7 @@
 // bounded retry of an open that meets another program holding the file.
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/file_open.h"
 #include "platform/platform.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr uint32_t kSharingRetryTotalMs = 2000;
 constexpr uint32_t kSharingRetryFirstMs = 10;
 constexpr uint32_t kSharingRetryLongestMs = 200;
+// The buffer of a copy between files that the kernel does not make.
+constexpr int64_t kCopyChunk = int64_t{1} << 20;
 
 }  // namespace
 
@@ -111,6 +114,17 @@ std::string ListLockName(const std::string& resolved) {
   std::snprintf(name, sizeof name, "ZelvoList-%s%016llx", wide ? "" : "b-",
                 static_cast<unsigned long long>(hash));
   return name;
+}
+
+bool File::CopyThroughBuffer(const File& source, int64_t offset, int64_t length) {
+  std::vector<char> buffer(static_cast<size_t>(std::min(length, kCopyChunk)));
+  while (length > 0) {
+    const int64_t chunk = std::min<int64_t>(length, static_cast<int64_t>(buffer.size()));
+    if (!source.ReadAt(offset, buffer.data(), chunk) || !Write(buffer.data(), chunk)) return false;
+    offset += chunk;
+    length -= chunk;
+  }
+  return true;
 }
 
 }  // namespace platform

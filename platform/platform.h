@@ -80,6 +80,8 @@ class File {
   void Close();
 
  private:
+  // CopyFrom's way where the kernel cannot copy: a bounded buffer at a time.
+  bool CopyThroughBuffer(const File& source, int64_t offset, int64_t length);
   intptr_t handle_ = -1;
   OpenError openError_ = OpenError::None;
 };

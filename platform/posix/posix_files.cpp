@@ -18,9 +18,6 @@
 namespace platform {
 namespace {
 
-// The buffer of a copy between files that the kernel does not make.
-constexpr int64_t kCopyChunk = int64_t{1} << 20;
-
 // Errors of copy_file_range that say only that this kernel or file system does
 // not copy between these files (older kernels, across file systems, some FUSE).
 bool KernelCannotCopy(int error) {
@@ -135,15 +132,7 @@ bool File::CopyFrom(const File& source, int64_t offset, int64_t length) {
     offset += copied;
     length -= copied;
   }
-  if (length == 0) return true;
-  std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(length, kCopyChunk)));
-  while (length > 0) {
-    const int64_t chunk = std::min<int64_t>(length, static_cast<int64_t>(buffer.size()));
-    if (!source.ReadAt(offset, buffer.data(), chunk) || !Write(buffer.data(), chunk)) return false;
-    offset += chunk;
-    length -= chunk;
-  }
-  return true;
+  return length == 0 || CopyThroughBuffer(source, offset, length);
 }
 
 bool File::SeekToEnd() {

@@ -13,8 +13,6 @@ namespace platform {
 namespace {
 
 constexpr DWORD kLargestChunk = 1u << 30;
-// The buffer of a copy from one file to another.
-constexpr int64_t kCopyChunk = int64_t{1} << 20;
 constexpr DWORD kListLockWaitMs = 10000;
 constexpr DWORD kResolveRetryMs = 10;
 constexpr DWORD kResolveRetryTotalMs = 2000;
@@ -171,14 +169,8 @@ bool File::Write(const char* data, int64_t length) {
 
 bool File::CopyFrom(const File& source, int64_t offset, int64_t length) {
   if (!IsOpen() || !source.IsOpen() || offset < 0 || length < 0) return false;
-  std::vector<char> buffer(static_cast<size_t>(std::min(length, kCopyChunk)));
-  while (length > 0) {
-    const int64_t chunk = std::min<int64_t>(length, static_cast<int64_t>(buffer.size()));
-    if (!source.ReadAt(offset, buffer.data(), chunk) || !Write(buffer.data(), chunk)) return false;
-    offset += chunk;
-    length -= chunk;
-  }
-  return true;
+  // No kernel copy between two handles here: the bytes pass through a buffer.
+  return CopyThroughBuffer(source, offset, length);
 }
 
 bool File::SeekToEnd() {
