@@ -7,6 +7,8 @@
 namespace {
 
 constexpr const char* kHostClass = "CZelvoApp";
+constexpr int kStartAttempts = 4;
+constexpr DWORD kStartRetryMs = 250;
 
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
@@ -147,12 +149,18 @@ bool ChildProcess::Start(const std::string& commandLine, const std::string& work
     startup.hStdOutput = output;
     startup.hStdError = output;
   }
-  std::vector<char> writable(commandLine.begin(), commandLine.end());
-  writable.push_back('\0');
-  const bool started =
-      CreateProcessA(nullptr, writable.data(), nullptr, nullptr, output != INVALID_HANDLE_VALUE,
-                     0, nullptr, workingDirectory.empty() ? nullptr : workingDirectory.c_str(),
-                     &startup, &info_) != FALSE;
+  bool started = false;
+  // Wine on a loaded machine now and then fails to start a process that starts
+  // at the next try; a program that is not there fails at once.
+  for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
+    if (attempt > 0) Sleep(kStartRetryMs);
+    std::vector<char> writable(commandLine.begin(), commandLine.end());
+    writable.push_back('\0');
+    started = CreateProcessA(nullptr, writable.data(), nullptr, nullptr, output != INVALID_HANDLE_VALUE,
+                             0, nullptr, workingDirectory.empty() ? nullptr : workingDirectory.c_str(),
+                             &startup, &info_) != FALSE;
+    if (!started && (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)) break;
+  }
   // The child holds its own copy of the handle.
   if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
   return started;
