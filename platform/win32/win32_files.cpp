@@ -8,6 +8,7 @@
 
 #include "platform/file_open.h"
 #include "platform/platform.h"
+#include "platform/win32/exact_ansi.h"
 
 namespace platform {
 namespace {
@@ -32,26 +33,6 @@ bool WidenedExactly(const std::string& narrow, std::wstring& wide) {
   wide.assign(static_cast<size_t>(length), L'\0');
   MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), size, &wide[0], length);
   return true;
-}
-
-// Never best fit: a name that has no exact ANSI form has none.
-bool NarrowedExactly(const std::wstring& wide, std::string& narrow) {
-  if (wide.empty()) {
-    narrow.clear();
-    return true;
-  }
-  BOOL usedDefault = FALSE;
-  const int size = static_cast<int>(wide.size());
-  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0,
-                                         nullptr, &usedDefault);
-  if (length <= 0 || usedDefault) return false;
-  narrow.assign(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, &narrow[0], length, nullptr,
-                      &usedDefault);
-  if (usedDefault) return false;
-  // A character with no byte form of its own would read back as another.
-  std::wstring back;
-  return WidenedExactly(narrow, back) && back == wide;
 }
 
 // "\\?\" and the full path in UTF-16, which the wide calls take at any length.
@@ -352,16 +333,16 @@ std::string TemporaryFolder() {
   wchar_t folder[MAX_PATH + 1] = {};
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length > MAX_PATH) return std::string();
-  std::string narrow;
-  if (!NarrowedExactly(std::wstring(folder, length), narrow)) return std::string();
-  if (narrow.back() != '\\') narrow += '\\';
-  return narrow;
+  // Never best fit: a folder with no exact ANSI name has none here.
+  std::optional<std::string> narrow = ExactAnsiText(std::wstring(folder, length));
+  if (!narrow || narrow->empty()) return std::string();
+  if (narrow->back() != '\\') *narrow += '\\';
+  return *narrow;
 }
 
 bool UpperCaseWidePath(const std::string& path, std::u16string& upper) {
   std::wstring wide;
-  std::string back;
-  if (!WidenedExactly(path, wide) || !NarrowedExactly(wide, back) || back != path) return false;
+  if (!WidenedExactly(path, wide) || ExactAnsiText(wide) != path) return false;
   for (wchar_t& unit : wide) {
     if (unit == L'/') unit = L'\\';
   }
