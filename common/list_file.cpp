@@ -8,14 +8,11 @@
 
 #include "common/list_journal.h"
 #include "common/list_merge.h"
+#include "common/list_temporaries.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr const char* kTemporarySuffix = ".zelvo-new";
-// ".zelvo-new", then ".zelvo-new1"...: a name taken by a folder or a file we may
-// not remove moves the write-back on to the next.
-constexpr int kTemporaryNames = 10;
 constexpr uint32_t kReplaceRetryTotalMs = 2000;
 constexpr uint32_t kReplaceRetryFirstMs = 10;
 constexpr uint32_t kReplaceRetryLongestMs = 200;
@@ -321,77 +318,72 @@ bool MergedRows(const platform::File& held, const ListSource& source,
   return true;
 }
 
-std::string TemporaryName(const std::string& list, int index) {
-  return list + kTemporarySuffix + (index == 0 ? std::string() : std::to_string(index));
-}
+enum class Outcome { Written, Failed, ListChanged };
 
-// Files of an interrupted write-back; a folder or a file we cannot remove stays,
-// and the next name is taken instead. A link at such a name goes, never its target.
-void RemoveStaleTemporaries(const std::string& list) {
-  for (int i = 0; i < kTemporaryNames; ++i) platform::RemoveFileOrLink(TemporaryName(list, i));
-}
-
-bool CreateTemporary(const std::string& list, platform::File& file, std::string& name) {
-  for (int i = 0; i < kTemporaryNames; ++i) {
-    name = TemporaryName(list, i);
-    if (file.Open(name, platform::OpenMode::WriteCreateNew)) return true;
-  }
-  return false;
-}
-
-// Scanners and editors hold a list open for a moment; until then it cannot be replaced.
-bool ReplaceRetrying(const std::string& temporary, const std::string& list) {
+// Scanners and editors hold a list open for a moment; until then it cannot be
+// replaced. Before every attempt the list is looked at again: the program that
+// held it may have written to it.
+Outcome ReplaceWhileUnchanged(const std::string& temporary, const std::string& list,
+                              const platform::FileStamp& read) {
   uint32_t waited = 0;
   uint32_t pause = kReplaceRetryFirstMs;
   for (;;) {
+    if (!platform::SameVersion(platform::StampOf(list), read)) return Outcome::ListChanged;
     bool busy = false;
-    if (platform::ReplaceFile(temporary, list, &busy)) return true;
-    if (!busy || waited >= kReplaceRetryTotalMs) return false;
+    if (platform::ReplaceFile(temporary, list, &busy)) return Outcome::Written;
+    if (!busy || waited >= kReplaceRetryTotalMs) return Outcome::Failed;
     platform::SleepMilliseconds(pause);
     waited += pause;
     pause = std::min(pause * 2, kReplaceRetryLongestMs);
   }
 }
 
-enum class Outcome { Written, Failed, ListChanged };
-
-// The list as it was read is the list about to be replaced; a writer stalled
-// past the appenders' wait for its lock finds their lines here.
+// Written and flushed, the temporary is marked complete, so that nothing takes it
+// for a stale one while it may be the only copy of the list; then one rename puts
+// it over the list as it was read. A writer stalled past the appenders' wait for
+// its lock finds their lines here.
 Outcome WriteThroughTemporary(const std::string& list, platform::File& held, platform::File& file,
-                              const std::string& temporary, const Pieces& bytes,
-                              const platform::FileStamp& read) {
+                              int index, const Pieces& bytes, const platform::FileStamp& read) {
+  const std::string partial = PartialTemporaryName(list, index);
+  const std::string complete = CompleteTemporaryName(list, index);
   const bool written = WritePieces(file, held, bytes) && file.Flush();
   file.Close();
-  if (written) {
-    if (held.IsOpen()) platform::CopyFileAttributes(list, temporary);
-    // A file that is held open cannot be replaced on Windows.
-    held.Close();
-    PauseForTests(WriteBackPause::BeforeReplace);
-    if (!platform::SameVersion(platform::StampOf(list), read)) {
-      platform::RemoveFile(temporary);
-      return Outcome::ListChanged;
-    }
-    if (ReplaceRetrying(temporary, list)) return Outcome::Written;
+  if (!written) {
+    platform::RemoveFile(partial);
+    return Outcome::Failed;
   }
-  platform::RemoveFile(temporary);
-  return Outcome::Failed;
+  // What the list's name carries beside its bytes goes with the rename only this way.
+  if (held.IsOpen()) platform::CopyFileMetadata(list, partial);
+  // A file that is held open cannot be replaced on Windows.
+  held.Close();
+  PauseForTests(WriteBackPause::BeforeMarkComplete);
+  if (!platform::RenameFile(partial, complete)) {
+    // A rename whose folder would not sync may have been made: no name of ours stays.
+    platform::RemoveFile(partial);
+    platform::RemoveFile(complete);
+    return Outcome::Failed;
+  }
+  PauseForTests(WriteBackPause::BeforeReplace);
+  const Outcome outcome = ReplaceWhileUnchanged(complete, list, read);
+  if (outcome != Outcome::Written) platform::RemoveFile(complete);
+  PauseForTests(WriteBackPause::AfterReplace);
+  return outcome;
 }
 
-// Where no temporary file can be made: the list itself, its old bytes first in
-// a journal, so that a rewrite stopped by a kill is undone by the next of our
-// programs to take the list's lock; stopped by a failure, it is undone at once.
+// Where no temporary file can be made: the list itself, its old and new bytes
+// first in a journal, so that a rewrite stopped by a kill is undone by the next
+// of our programs to take the list's lock; stopped by a failure, it is undone at once.
 bool RewriteInPlace(const std::string& list, platform::File& held, const std::string& before,
                     const std::string& bytes) {
   const std::string journal = ListJournalName(list);
-  if (journal.empty()) return false;
-  if (!WriteJournal(journal, list, before)) {
-    DropJournal(journal);
-    return false;
-  }
+  if (journal.empty() || !WriteJournal(journal, list, before, bytes)) return false;
   PauseForTests(WriteBackPause::BeforeInPlaceRewrite);
-  if (WriteWholeFile(held, bytes)) {
+  const bool written = held.SeekTo(0) && held.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  PauseForTests(WriteBackPause::BeforeInPlaceCut);
+  if (written && held.TruncateTo(static_cast<int64_t>(bytes.size())) && held.Flush()) {
+    PauseForTests(WriteBackPause::BeforeJournalDropped);
     if (DropJournal(journal)) return true;
-    // A journal left beside the new list would undo it, and what is appended after it.
+    // A journal left beside the new list would stand in the way of the next rewrite.
     WriteWholeFile(held, before);
     return false;
   }
@@ -407,10 +399,8 @@ Outcome WriteList(const std::string& list, platform::File& held, const Pieces& b
   if (!held.IsOpen() || held.LinkCount() <= 1) {
     RemoveStaleTemporaries(list);
     platform::File file;
-    std::string temporary;
-    if (CreateTemporary(list, file, temporary)) {
-      return WriteThroughTemporary(list, held, file, temporary, bytes, read);
-    }
+    const int index = CreateTemporary(list, file);
+    if (index >= 0) return WriteThroughTemporary(list, held, file, index, bytes, read);
   }
   std::string before;
   if (!held.IsOpen() || !ReadWholeFile(held, before)) return Outcome::Failed;
@@ -571,6 +561,20 @@ LineArray LoadListFile(const std::string& path, ListSource* source) {
     if (IsByteOrderMarkAlone(bytes.c_str())) lines.clear();
     seen.rowHashes = RowHashesOf(lines, lines.size());
   }
+  if (source != nullptr) *source = std::move(seen);
+  return lines;
+}
+
+LineArray RowsOfListBytes(const std::string& bytes, ListSource* source) {
+  ListSource seen;
+  const ByteChecks checks = CheckedBytes(bytes);
+  seen.loaded = true;
+  seen.holdsNul = checks.nul;
+  seen.holdsJoiningCr = checks.joiningCr;
+  // c_str() ends the text at its first NUL byte, as the load does.
+  LineArray lines = SplitLines(bytes.c_str());
+  if (IsByteOrderMarkAlone(bytes.c_str())) lines.clear();
+  seen.rowHashes = RowHashesOf(lines, lines.size());
   if (source != nullptr) *source = std::move(seen);
   return lines;
 }

@@ -30,6 +30,9 @@ int32_t CountLines(const char* text);
 bool HoldsJoiningCr(const std::string& bytes);
 LineArray SplitLines(const char* text);
 LineArray LoadListFile(const std::string& path, ListSource* source = nullptr);
+// The rows and source a load would give of `bytes`, without the list's lock and
+// without settling what a killed write-back left: for looking, never for writing.
+LineArray RowsOfListBytes(const std::string& bytes, ListSource* source = nullptr);
 
 // Without a `source`: replaces the file with `rows` (CR LF after each).
 // With one: the file as it is now loses the lines its `removedRows` stand for
@@ -37,11 +40,11 @@ LineArray LoadListFile(const std::string& path, ListSource* source = nullptr);
 // the UTF-8 byte order mark it may begin with. A source that recorded no removal
 // takes `rows` as what removals left of the loaded rows and finds them by order. A file that could not be loaded, or
 // that holds a NUL or a CR joining two rows (then or now), is left as it is.
-// Written through a temporary file beside the list where one can be made, else
-// in place, with the old bytes kept in a journal in the user's temporary folder
-// until the rewrite is on the disk. A list that changed between the read and the
-// replace (a write-back stalled past the appenders' wait for the lock) is read
-// and merged again.
+// Written through a temporary file beside the list where one can be made, put
+// over the list by one rename, else in place, with the old and new bytes kept in
+// a journal in the user's temporary folder until the rewrite is on the disk. A
+// list that changed between the read and any attempt at the replace (a
+// write-back stalled past the appenders' wait for the lock) is read and merged again.
 bool SaveListFile(const std::string& path, const std::vector<std::string>& rows, int32_t count,
                   const ListSource* source = nullptr);
 
@@ -53,7 +56,11 @@ std::string ListJournalName(const std::string& resolvedList);
 
 // Tests only: the write-back stops here for a test to act as another program or a kill.
 enum class WriteBackPause {
-  BeforeReplace,         // the list read and merged, not held open, not yet replaced
+  BeforeMarkComplete,    // the temporary written and flushed under its partial name
+  BeforeReplace,         // the temporary marked complete, the list not held open, not yet replaced
+  AfterReplace,          // the rename over the list made (or given up)
   BeforeInPlaceRewrite,  // the journal written and flushed, the list not yet touched
+  BeforeInPlaceCut,      // the new bytes written over the old ones, the file not yet cut to them
+  BeforeJournalDropped,  // the new bytes whole and flushed, the journal still there
 };
 void SetWriteBackPauseForTests(std::function<void(WriteBackPause)> pause);

@@ -99,14 +99,26 @@ FileStamp StampOf(const std::string& path);
 // A folder the user may write in that outlives the process: the user's temporary
 // folder, with a separator at its end; "" when it has no name in the ANSI code page.
 std::string TemporaryFolder();
-// Replaces `target` with `source` in one step, through to the disk, keeping what
-// the target's name carries beside its bytes where the system can (on Windows its
-// security descriptor, owner, short name and creation time); `busy` tells that
-// another program held the target (windows.h maps the name ReplaceFile to
-// ReplaceFileA: include it after this header only where that macro is undefined).
+// Renames `source` over `target` in one step, through to the disk: at every
+// instant the target's name holds the old file or the new one. `busy` tells that
+// another program held the target. What the target's name carried beside its
+// bytes goes with it only where CopyFileMetadata gave it to `source` first
+// (windows.h maps the name ReplaceFile to ReplaceFileA: include it after this
+// header only where that macro is undefined).
 bool ReplaceFile(const std::string& source, const std::string& target, bool* busy = nullptr);
-// Gives `target` the attributes (Windows) or permission bits (POSIX) of `model`.
-void CopyFileAttributes(const std::string& model, const std::string& target);
+// Renames `source` to `target` where nothing has that name yet, through to the disk.
+bool RenameFile(const std::string& source, const std::string& target);
+// Gives `target` what `model`'s name carries beside its bytes, where the system
+// lets us: on Windows its attributes, security descriptor and creation time,
+// natively its permission bits (and its owner, for root).
+void CopyFileMetadata(const std::string& model, const std::string& target);
+// The name holds a file of its own: not a folder, and not a symbolic link (Wine
+// shows a Unix link as its target: there a name whose open file has another name
+// counts as a link).
+bool IsPlainFile(const std::string& path);
+// Whether two full paths name one file as the file system compares names: case
+// folded on Windows, byte for byte natively.
+bool SameFileName(const std::string& a, const std::string& b);
 // The full path of `path` with every symbolic link resolved; a file that does
 // not exist yet keeps its name. Paths of any length work with the file calls.
 std::string ResolvedPath(const std::string& path);

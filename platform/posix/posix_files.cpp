@@ -2,6 +2,7 @@
 // that our own programs meet the same "sharing violation" natively.
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <iconv.h>
 #include <libgen.h>
 #include <stdlib.h>
@@ -228,28 +229,56 @@ std::string TemporaryFolder() {
   return name;
 }
 
+namespace {
+
+// The new directory entry reaches the disk with the folder's own sync.
+bool SyncFolderOf(const std::string& path) {
+  std::vector<char> copy(path.begin(), path.end());
+  copy.push_back('\0');
+  const int folder = open(dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  const bool synced = fsync(folder) == 0;
+  close(folder);
+  return synced;
+}
+
+}  // namespace
+
 bool ReplaceFile(const std::string& source, const std::string& target, bool* busy) {
   // POSIX renames over a file that others hold open.
   if (busy != nullptr) *busy = false;
   if (rename(source.c_str(), target.c_str()) != 0) return false;
-  // The new directory entry reaches the disk with the folder's own sync.
-  std::vector<char> copy(target.begin(), target.end());
-  copy.push_back('\0');
-  const int folder = open(dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
-  }
+  // Renamed is committed: a folder that will not sync cannot take it back.
+  SyncFolderOf(target);
   return true;
 }
 
-void CopyFileAttributes(const std::string& model, const std::string& target) {
+bool RenameFile(const std::string& source, const std::string& target) {
+  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    // A file system that cannot refuse to replace: a plain rename where the name is free.
+    struct stat status {};
+    if ((errno != EINVAL && errno != ENOSYS) || lstat(target.c_str(), &status) == 0 ||
+        rename(source.c_str(), target.c_str()) != 0) {
+      return false;
+    }
+  }
+  return SyncFolderOf(target);
+}
+
+void CopyFileMetadata(const std::string& model, const std::string& target) {
   struct stat status {};
   if (stat(model.c_str(), &status) != 0) return;
   chmod(target.c_str(), status.st_mode & 07777);
   // Only root may give a file to another owner; for anyone else it is already theirs.
   if (geteuid() == 0 && chown(target.c_str(), status.st_uid, status.st_gid) != 0) return;
 }
+
+bool IsPlainFile(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool SameFileName(const std::string& a, const std::string& b) { return a == b; }
 
 std::string ResolvedPath(const std::string& path) {
   if (path.empty()) return path;

@@ -298,35 +298,29 @@ bool IsBusyError(DWORD error) {
          error == ERROR_LOCK_VIOLATION;
 }
 
-// ReplaceFile gives the new file what the old one's name carried. Some file
-// systems and shares cannot; there, and when it fails after taking the old file
-// away (the new one still under its own name), the plain rename does the rest.
-bool ReplaceKeepingMetadata(const std::string& source, const std::string& target) {
-  if (AttributesOf(target) == INVALID_FILE_ATTRIBUTES) return false;
+bool MovedFile(const std::string& source, const std::string& target, DWORD flags) {
   if (NeedsLongForm(source) || NeedsLongForm(target)) {
-    return ReplaceFileW(LongFormOf(target).c_str(), LongFormOf(source).c_str(), nullptr, 0, nullptr,
-                        nullptr) != 0;
+    return MoveFileExW(LongFormOf(source).c_str(), LongFormOf(target).c_str(), flags) != 0;
   }
-  return ReplaceFileA(target.c_str(), source.c_str(), nullptr, 0, nullptr, nullptr) != 0;
+  return MoveFileExA(source.c_str(), target.c_str(), flags) != 0;
 }
 
 }  // namespace
 
+// One rename, not ReplaceFile: Wine's ReplaceFile moves the old file away first
+// and the new one in after, and a kill between the two leaves no list at all.
 bool ReplaceFile(const std::string& source, const std::string& target, bool* busy) {
-  if (ReplaceKeepingMetadata(source, target)) {
-    if (busy != nullptr) *busy = false;
-    return true;
-  }
-  constexpr DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-  const bool moved = (NeedsLongForm(source) || NeedsLongForm(target))
-                         ? MoveFileExW(LongFormOf(source).c_str(), LongFormOf(target).c_str(), flags) != 0
-                         : MoveFileExA(source.c_str(), target.c_str(), flags) != 0;
+  const bool moved = MovedFile(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (busy != nullptr) {
     const DWORD error = moved ? NO_ERROR : GetLastError();
     // A target that another program holds open cannot be replaced until it lets go.
     *busy = IsBusyError(error);
   }
   return moved;
+}
+
+bool RenameFile(const std::string& source, const std::string& target) {
+  return MovedFile(source, target, MOVEFILE_WRITE_THROUGH);
 }
 
 std::string TemporaryFolder() {
@@ -358,17 +352,81 @@ bool UpperCaseWidePath(const std::string& path, std::u16string& upper) {
   return true;
 }
 
-void CopyFileAttributes(const std::string& model, const std::string& target) {
+namespace {
+
+void CopyAttributes(const std::string& model, const std::string& target) {
   const DWORD attributes = AttributesOf(model);
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
   constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   const DWORD wanted = (attributes & kept) != 0 ? (attributes & kept) : FILE_ATTRIBUTE_NORMAL;
-  if (NeedsLongForm(target)) {
-    SetFileAttributesW(LongFormOf(target).c_str(), wanted);
-  } else {
-    SetFileAttributesA(target.c_str(), wanted);
+  SetFileAttributesW(LongFormOf(target).c_str(), wanted);
+}
+
+// The owner and group go along where this user may set them; the access list always.
+void CopySecurity(const std::string& model, const std::string& target) {
+  const std::wstring from = LongFormOf(model);
+  const std::wstring to = LongFormOf(target);
+  const SECURITY_INFORMATION wanted[] = {
+      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+      DACL_SECURITY_INFORMATION};
+  for (const SECURITY_INFORMATION what : wanted) {
+    DWORD needed = 0;
+    GetFileSecurityW(from.c_str(), what, nullptr, 0, &needed);
+    if (needed == 0) continue;
+    std::vector<BYTE> descriptor(needed);
+    if (GetFileSecurityW(from.c_str(), what, descriptor.data(), needed, &needed) &&
+        SetFileSecurityW(to.c_str(), what, descriptor.data())) {
+      return;
+    }
   }
+}
+
+void CopyCreationTime(const std::string& model, const std::string& target) {
+  const HANDLE from = CreateFileOf(model, FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+  if (from == INVALID_HANDLE_VALUE) return;
+  FILETIME created{};
+  const bool known = GetFileTime(from, &created, nullptr, nullptr) != 0;
+  CloseHandle(from);
+  if (!known) return;
+  const HANDLE to = CreateFileOf(target, FILE_WRITE_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+  if (to == INVALID_HANDLE_VALUE) return;
+  SetFileTime(to, &created, nullptr, nullptr);
+  CloseHandle(to);
+}
+
+}  // namespace
+
+void CopyFileMetadata(const std::string& model, const std::string& target) {
+  CopySecurity(model, target);
+  CopyCreationTime(model, target);
+  CopyAttributes(model, target);
+}
+
+bool IsPlainFile(const std::string& path) {
+  const DWORD attributes = AttributesOf(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return false;
+  }
+  const std::wstring wide = LongFormOf(path);
+  if (wide.empty()) return false;
+  const HANDLE handle = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool itself = SameName(FinalPathOf(handle), wide);
+  CloseHandle(handle);
+  return itself;
+}
+
+bool SameFileName(const std::string& a, const std::string& b) {
+  std::u16string foldedA;
+  std::u16string foldedB;
+  if (UpperCaseWidePath(a, foldedA) && UpperCaseWidePath(b, foldedB)) return foldedA == foldedB;
+  return a == b;
 }
 
 namespace {

@@ -50,6 +50,8 @@ class KilledWriterTest : public TempDirTest {
  protected:
   std::string list() const { return PathOf("list.txt"); }
   std::string temporary() const { return list() + ".zelvo-new"; }
+  std::string partialTemporary() const { return list() + ".zelvo-part"; }
+  bool TemporaryLeft() const { return FileExists(temporary()) || FileExists(partialTemporary()); }
   std::string ready() const { return PathOf("ready"); }
 
   // Starts the writer and returns once it has finished one write-back.
@@ -103,7 +105,7 @@ class KilledWriterTest : public TempDirTest {
           << "round " << round << ": the list holds " << left.size() << " bytes, a mix, and no journal";
       if (journalLeft) ++journalsFound;
       if (!whole) ++mixesPutRight;
-      if (FileExists(temporary())) ++staleTemporaries;
+      if (TemporaryLeft()) ++staleTemporaries;
 
       ListSource source;
       const LineArray loaded = LoadListFile(list(), &source);
@@ -117,7 +119,7 @@ class KilledWriterTest : public TempDirTest {
       ASSERT_TRUE(SaveListFile(list(), other, static_cast<int32_t>(other.size())))
           << "round " << round;
       ASSERT_EQ(ReadBytes(list()), now == bytesA ? bytesB : bytesA) << "round " << round;
-      ASSERT_FALSE(FileExists(temporary())) << "round " << round;
+      ASSERT_FALSE(TemporaryLeft()) << "round " << round;
       ASSERT_FALSE(FileExists(journal)) << "round " << round;
     }
     std::printf("%d of %d kills left a temporary file behind, %d a journal, %d a mix put right\n",

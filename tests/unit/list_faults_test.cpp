@@ -30,6 +30,8 @@ class ListFaultTest : public TempDirTest {
  protected:
   std::string list() const { return PathOf("list.txt"); }
   std::string temporary() const { return list() + ".zelvo-new"; }
+  std::string partialTemporary() const { return list() + ".zelvo-part"; }
+  bool TemporaryLeft() const { return FileExists(temporary()) || FileExists(partialTemporary()); }
 };
 
 TEST_F(ListFaultTest, ListHeldDuringLoadIsNotWrittenBack) {
@@ -55,7 +57,7 @@ TEST_F(ListFaultTest, ListHeldDuringWriteBackKeepsItsBytes) {
   holder.Release();
   EXPECT_EQ(holder.Wait(), 0);
   EXPECT_EQ(ReadBytes(list()), kOriginal);
-  EXPECT_FALSE(FileExists(temporary()));
+  EXPECT_FALSE(TemporaryLeft());
 }
 
 // The holder lets go well within the two seconds an open keeps retrying.
@@ -102,7 +104,7 @@ TEST_F(ListFaultTest, ReadOnlyListIsNotReplaced) {
   EXPECT_FALSE(SaveListFile(list(), {"replaced"}, 1, &source));
   EXPECT_FALSE(SaveListFile(list(), {"replaced"}, 1));
   EXPECT_EQ(ReadBytes(list()), kOriginal);
-  EXPECT_FALSE(FileExists(temporary()));
+  EXPECT_FALSE(TemporaryLeft());
   EXPECT_TRUE(platform::IsReadOnlyFile(list()));
 }
 
@@ -116,7 +118,7 @@ TEST_F(ListFaultTest, FolderInPlaceOfAListIsLeftAlone) {
   EXPECT_FALSE(SaveListFile(list(), {"a"}, 1));
   EXPECT_FALSE(AppendListLine(list(), "a"));
   EXPECT_EQ(ReadBytes(list() + platform::PathSeparator() + "inside.txt"), "x");
-  EXPECT_FALSE(FileExists(temporary()));
+  EXPECT_FALSE(TemporaryLeft());
 }
 
 TEST_F(ListFaultTest, OpenReportsWhyItFailed) {

@@ -35,6 +35,7 @@ ssize_t __real_copy_file_range(int from, off_t* fromOffset, int to, off_t* toOff
 int __real_fsync(int fd);
 int __real_ftruncate(int fd, off_t length);
 int __real_rename(const char* from, const char* to);
+int __real_renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
 int __real_unlink(const char* path);
 }
 
@@ -120,7 +121,7 @@ int __wrap_open(const char* path, int flags, ...) {
     mode = static_cast<mode_t>(va_arg(arguments, int));
     va_end(arguments);
   }
-  if (injection.armed && injection.temporariesRefused && std::strstr(path, ".zelvo-new") != nullptr) {
+  if (injection.armed && injection.temporariesRefused && std::strstr(path, ".zelvo-") != nullptr) {
     return Failing(EACCES);
   }
   if (Hit(Call::Open)) return Failing(EIO);
@@ -165,10 +166,22 @@ int __wrap_ftruncate(int fd, off_t length) {
   return Hit(Call::Truncate) ? Failing(EIO) : __real_ftruncate(fd, length);
 }
 
+// Only a rename onto the list commits it; the temporary's own renames do not.
+void NoteRename(int result, const char* to) {
+  if (result == 0 && injection.armed && std::strstr(to, ".zelvo-") == nullptr) injection.replaced = true;
+}
+
 int __wrap_rename(const char* from, const char* to) {
   if (Hit(Call::Replace)) return Failing(EIO);
   const int result = __real_rename(from, to);
-  if (result == 0 && injection.armed) injection.replaced = true;
+  NoteRename(result, to);
+  return result;
+}
+
+int __wrap_renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+  if (Hit(Call::Replace)) return Failing(EIO);
+  const int result = __real_renameat2(fromFolder, from, toFolder, to, flags);
+  NoteRename(result, to);
   return result;
 }
 
@@ -269,10 +282,13 @@ class ListInjectionTest : public TempDirTest {
  protected:
   std::string list() const { return PathOf("list.txt"); }
   std::string temporary() const { return list() + ".zelvo-new"; }
+  std::string partialTemporary() const { return list() + ".zelvo-part"; }
+  bool TemporaryLeft() const { return FileExists(temporary()) || FileExists(partialTemporary()); }
 
   // Puts the case's file in place; the ListSource of its load.
   ListSource Prepare(const SaveCase& c) {
     std::remove(temporary().c_str());
+    std::remove(partialTemporary().c_str());
     std::remove(list().c_str());
     ListSource source;
     if (c.before) {
@@ -344,13 +360,13 @@ TEST_F(ListInjectionTest, SaveFailingAtEveryStepKeepsTheListWhole) {
           EXPECT_FALSE(saved) << what;
           EXPECT_TRUE(ListIs(Untouched(c))) << what;
         }
-        EXPECT_FALSE(FileExists(temporary())) << what;
+        EXPECT_FALSE(TemporaryLeft()) << what;
 
         if (saved) continue;
         // The next write-back of the same tables, with nothing failing, does its work.
         EXPECT_TRUE(Save(c, source)) << what << ", then again";
         EXPECT_TRUE(ListIs(c.after)) << what << ", then again";
-        EXPECT_FALSE(FileExists(temporary())) << what << ", then again";
+        EXPECT_FALSE(TemporaryLeft()) << what << ", then again";
       }
       // Each write-back opens, writes (unless it has no bytes), syncs and renames;
       // it truncates and removes only in place or with a stale temporary.
@@ -382,7 +398,7 @@ TEST_F(ListInjectionTest, InPlaceRewriteFailingAtEveryStepPutsTheOldBytesBack) {
           saved = Save(c, source);
         }
         const std::string what = std::string(c.name) + ", in place: " + Described(plan, at);
-        EXPECT_FALSE(FileExists(temporary())) << what;
+        EXPECT_FALSE(TemporaryLeft()) << what;
         if (!injection.injected) {
           EXPECT_TRUE(saved) << what;
           EXPECT_TRUE(ListIs(c.after)) << what;
@@ -420,12 +436,12 @@ TEST_F(ListInjectionTest, TemporaryThatCannotBeRemovedDoesNotStopTheNextSave) {
       ASSERT_TRUE(injection.injected) << what;
       EXPECT_FALSE(saved) << what;
       EXPECT_TRUE(ListIs(Untouched(c))) << what;
-      EXPECT_TRUE(FileExists(temporary())) << what << ": the unlink did fail";
+      EXPECT_TRUE(TemporaryLeft()) << what << ": the unlink did fail";
       EXPECT_TRUE(ListIs(Untouched(c))) << what << ": a reload sees the old list";
 
       EXPECT_TRUE(Save(c, source)) << what << ", then again";
       EXPECT_TRUE(ListIs(c.after)) << what << ", then again";
-      EXPECT_FALSE(FileExists(temporary())) << what << ", then again";
+      EXPECT_FALSE(TemporaryLeft()) << what << ", then again";
     }
   }
 }
