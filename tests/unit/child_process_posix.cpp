@@ -1,4 +1,5 @@
 // Child processes of the tests through posix_spawn.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,12 @@ int WaitForChild(intptr_t process) {
   int status = 0;
   if (waitpid(static_cast<pid_t>(process), &status, 0) < 0 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+void KillChild(intptr_t process) {
+  kill(static_cast<pid_t>(process), SIGKILL);
+  int status = 0;
+  waitpid(static_cast<pid_t>(process), &status, 0);
 }
 
 }  // namespace testsupport

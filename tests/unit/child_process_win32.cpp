@@ -104,4 +104,11 @@ int WaitForChild(intptr_t process) {
   return status;
 }
 
+void KillChild(intptr_t process) {
+  HANDLE handle = reinterpret_cast<HANDLE>(process);
+  TerminateProcess(handle, 1);
+  WaitForSingleObject(handle, kChildTimeoutMs);
+  CloseHandle(handle);
+}
+
 }  // namespace testsupport

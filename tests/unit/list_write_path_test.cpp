@@ -3,11 +3,18 @@
 // at temporary names, stale temporaries beside an unchanged list, lock names.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+// Ours is platform::ReplaceFile.
+#undef ReplaceFile
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -290,6 +297,85 @@ TEST_F(WritePathTest, LinkAtATemporarysNameNeverCostsItsTarget) {
     testsupport::RemoveSymbolicLink(link);
   }
 }
+
+// A list's name that holds nothing beside a complete temporary (what a kill
+// between the two renames of Windows' own ReplaceFile leaves under Wine): the
+// temporary is the list for every one of our programs, and never removed as
+// stale; one cut short while it was written is.
+TEST_F(WritePathTest, CompleteTemporaryBesideAMissingListIsTheList) {
+  const std::string kept = "C:\\Docs\\a.txt\r\nC:\\Docs\\b.txt\r\n";
+  struct NextCase {
+    const char* name;
+    std::function<void(const std::string& list)> run;
+    std::string expected;
+  };
+  const NextCase cases[] = {
+      {"a load",
+       [](const std::string& l) { EXPECT_EQ(LoadListFile(l), (Rows{"C:\\Docs\\a.txt", "C:\\Docs\\b.txt"})); },
+       kept},
+      {"an append", [](const std::string& l) { EXPECT_TRUE(AppendListLine(l, "C:\\new.txt")); },
+       kept + "C:\\new.txt\r\n"},
+      {"a picker's load and close",
+       [](const std::string& l) {
+         ListSource source;
+         LineArray rows = LoadListFile(l, &source);
+         ASSERT_EQ(rows.size(), 2u);
+         RecordRemoval(source, 0);
+         rows.erase(rows.begin());
+         EXPECT_TRUE(SaveListFile(l, rows, 1, &source));
+       },
+       "C:\\Docs\\b.txt\r\n"},
+  };
+  const std::string partial = PathOf("list.txt.zelvo-part");
+  for (const NextCase& c : cases) {
+    std::remove(list().c_str());
+    ASSERT_TRUE(WriteBytes(PathOf(TemporaryName(0)), kept)) << c.name;
+    ASSERT_TRUE(WriteBytes(partial, "C:\\Docs\\a.t")) << c.name;
+    c.run(list());
+    EXPECT_EQ(ReadBytes(list()), c.expected) << c.name;
+    EXPECT_FALSE(FileExists(PathOf(TemporaryName(0)))) << c.name << ": it became the list";
+    ListSource source;
+    const LineArray rows = LoadListFile(list(), &source);
+    RecordRemoval(source, 0);
+    EXPECT_TRUE(SaveListFile(list(), Rows(rows.begin() + 1, rows.end()), static_cast<int32_t>(rows.size() - 1),
+                             &source))
+        << c.name;
+    EXPECT_FALSE(FileExists(partial)) << c.name << ": the one cut short goes";
+  }
+}
+
+// A program holding the list open where the replace is tried, writing a line
+// into it before it lets go: the replace, tried again, finds that line and keeps it.
+#ifdef _WIN32
+TEST_F(WritePathTest, ReplaceTriedAgainLooksAtTheListAgain) {
+  ASSERT_TRUE(WriteBytes(list(), "a\r\nb\r\nc\r\n"));
+  ListSource source;
+  LoadListFile(list(), &source);
+  std::thread editor;
+  bool held = false;
+  {
+    const PauseScope pause([&](WriteBackPause where) {
+      if (where != WriteBackPause::BeforeReplace || held) return;
+      held = true;
+      const HANDLE file = CreateFileA(list().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(file, INVALID_HANDLE_VALUE);
+      editor = std::thread([file] {
+        Sleep(100);
+        SetFilePointer(file, 0, nullptr, FILE_END);
+        DWORD written = 0;
+        WriteFile(file, "d\r\n", 3, &written, nullptr);
+        Sleep(90);
+        CloseHandle(file);
+      });
+    });
+    EXPECT_TRUE(SaveListFile(list(), {"a", "c"}, 2, &source));
+  }
+  editor.join();
+  EXPECT_TRUE(held);
+  EXPECT_EQ(ReadBytes(list()), "a\r\nc\r\nd\r\n");
+}
+#endif
 
 #ifdef _WIN32
 // ReplaceFile gives the new list the old one's creation time, as it gives it its

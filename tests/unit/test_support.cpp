@@ -1,6 +1,10 @@
 // Portable parts of the test helpers, on std::filesystem.
 #include "tests/unit/test_support.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +40,54 @@ void MakeWritableBelow(const fs::path& folder) {
 }
 
 }  // namespace
+
+namespace {
+
+#ifdef _WIN32
+const char* const kTemporaryFolderVariables[] = {"TMP", "TEMP"};
+
+bool Variable(const std::string& name, std::string& value) {
+  char buffer[32768];
+  const DWORD length = GetEnvironmentVariableA(name.c_str(), buffer, sizeof buffer);
+  if (length == 0 || length >= sizeof buffer) return false;
+  value.assign(buffer, length);
+  return true;
+}
+void SetVariable(const std::string& name, const std::string* value) {
+  SetEnvironmentVariableA(name.c_str(), value != nullptr ? value->c_str() : nullptr);
+}
+#else
+const char* const kTemporaryFolderVariables[] = {"TMPDIR"};
+
+bool Variable(const std::string& name, std::string& value) {
+  const char* found = getenv(name.c_str());
+  if (found == nullptr) return false;
+  value = found;
+  return true;
+}
+void SetVariable(const std::string& name, const std::string* value) {
+  if (value != nullptr) {
+    setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    unsetenv(name.c_str());
+  }
+}
+#endif
+
+}  // namespace
+
+ScopedTemporaryFolder::ScopedTemporaryFolder(const std::string& folder) {
+  for (const char* name : kTemporaryFolderVariables) {
+    Saved saved{name, false, std::string()};
+    saved.wasSet = Variable(name, saved.value);
+    saved_.push_back(saved);
+    SetVariable(name, &folder);
+  }
+}
+
+ScopedTemporaryFolder::~ScopedTemporaryFolder() {
+  for (const Saved& saved : saved_) SetVariable(saved.name, saved.wasSet ? &saved.value : nullptr);
+}
 
 void TempDirTest::SetUp() {
   previous_ = fs::current_path().string();

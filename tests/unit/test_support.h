@@ -24,6 +24,24 @@ class TempDirTest : public ::testing::Test {
   std::string previous_;
 };
 
+// Points the user's temporary folder (TMP and TEMP, or TMPDIR) at `folder` for this
+// process and the children it starts, and back again at the end of the scope.
+class ScopedTemporaryFolder {
+ public:
+  explicit ScopedTemporaryFolder(const std::string& folder);
+  ~ScopedTemporaryFolder();
+  ScopedTemporaryFolder(const ScopedTemporaryFolder&) = delete;
+  ScopedTemporaryFolder& operator=(const ScopedTemporaryFolder&) = delete;
+
+ private:
+  struct Saved {
+    std::string name;
+    bool wasSet;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
+
 // The whole file, or "" when it cannot be read.
 std::string ReadBytes(const std::string& path);
 bool WriteBytes(const std::string& path, const std::string& bytes);
@@ -78,5 +96,7 @@ class FileHolder {
 // or handle, or -1. WaitForChild gives its exit status, or -1.
 intptr_t StartChild(const std::string& program, const std::vector<std::string>& arguments);
 int WaitForChild(intptr_t process);
+// Ends the child at once, as a kill or a power cut would, and waits for it to be gone.
+void KillChild(intptr_t process);
 
 }  // namespace testsupport
