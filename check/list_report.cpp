@@ -9,6 +9,8 @@
 #include "check/paths.h"
 #include "check/text_bytes.h"
 #include "common/list_file.h"
+#include "common/list_journal.h"
+#include "common/list_temporaries.h"
 #include "common/setting_keys.h"
 #include "common/settings.h"
 #include "platform/platform.h"
@@ -100,11 +102,11 @@ bool ReportPlace(Report& report, const char* key, const std::string& path, const
 
 // Row count and line ends, and what in the bytes keeps the picker from writing the list
 // back; true when nothing does.
-bool ReportRowsAndLineEnds(Report& report, const char* key, const std::string& path,
-                           const std::string& bytes, const ListUse& use, LineArray& rows) {
+bool ReportRowsAndLineEnds(Report& report, const char* key, const std::string& bytes, const ListUse& use,
+                           LineArray& rows) {
   ListSource source;
-  // The file exists, so the loader's open-or-create makes nothing.
-  rows = LoadListFile(path, &source);
+  // The bytes as read, not a load: a load would settle what a killed write-back left.
+  rows = RowsOfListBytes(bytes, &source);
   const LineEnds ends = CountLineEnds(bytes);
   std::string text = Counted(static_cast<int64_t>(rows.size()), "row", "rows") + "; line ends: " +
                      Count(ends.crLf, "CR LF") + ", " + Count(ends.lf, "LF");
@@ -194,6 +196,32 @@ void ReportWriteBack(Report& report, const char* key, const std::string& path, c
   if (bytesAllowWriteBack) report.Line(Verdict::Ok, key, "the picker can write it back");
 }
 
+// What a write-back that was killed or could not put its old bytes back left
+// beside the list; the next program settles the first two, the user the third.
+void ReportLeftovers(Report& report, const char* key, const std::string& full) {
+  const std::string list = platform::ResolvedPath(full);
+  const std::string journal = ListJournalName(list);
+  if (!journal.empty() && platform::IsNonEmptyFile(journal)) {
+    report.Line(Verdict::Warning, key,
+                "a journal of a rewrite that was cut short is in " + journal + ": the next program to "
+                "use the list puts the old bytes back over a half-written list, or sets them aside "
+                "where the list has changed since (ZelvoCheck changes nothing)");
+  }
+  if (CompleteTemporaryAwaits(list)) {
+    report.Line(Verdict::Warning, key,
+                "the list's name holds no file, but a complete new list from a write-back that was "
+                "cut short stands beside it (" + CompleteTemporaryName(list, 0) + "...): the next program "
+                "to use the list puts it in place");
+  }
+  for (const std::string& name : SetAsideNames(list)) {
+    if (!platform::FileExists(name)) continue;
+    report.Line(Verdict::Warning, key,
+                name + " holds the list as it was before a rewrite that was cut short, set aside "
+                "because the list had changed since: compare the two, copy back any line you miss, "
+                "then delete it");
+  }
+}
+
 void ReportList(Report& report, const ListUse& use) {
   const char* key = use.key.key;
   const std::string path = ReadSetting(use.key);
@@ -204,7 +232,9 @@ void ReportList(Report& report, const ListUse& use) {
     return;
   }
   bool folderWritable = false;
-  if (!ReportPlace(report, key, path, use, folderWritable)) return;
+  const bool present = ReportPlace(report, key, path, use, folderWritable);
+  ReportLeftovers(report, key, FullPath(path));
+  if (!present) return;
   const int64_t size = FileSizeOf(path);
   if (size >= kLargestReadableList) {
     report.Line(Verdict::Problem, key, std::string("2 GiB or more: the picker cannot read it; ") + kNeverWrittenBack);
@@ -217,7 +247,7 @@ void ReportList(Report& report, const ListUse& use) {
     return;
   }
   LineArray rows;
-  const bool bytesAllowWriteBack = ReportRowsAndLineEnds(report, key, path, bytes, use, rows);
+  const bool bytesAllowWriteBack = ReportRowsAndLineEnds(report, key, bytes, use, rows);
   ReportEncoding(report, key, bytes);
   if (IsBookmarkList(use)) ReportBookmarkRows(report, key, rows);
   ReportWriteBack(report, key, path, use, bytesAllowWriteBack);
