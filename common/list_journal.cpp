@@ -118,8 +118,10 @@ bool WriteWholeFile(platform::File& file, const std::string& bytes) {
          file.TruncateTo(static_cast<int64_t>(bytes.size())) && file.Flush();
 }
 
-LockedList::LockedList(const std::string& resolved)
-    : lock_(resolved), usable_(lock_.held() ? RestoreFromJournal(resolved) : !JournalFound(resolved)) {}
+LockedList::LockedList(const std::string& resolved, Without without, uint32_t waitMs)
+    : lock_(resolved, waitMs),
+      usable_(lock_.held() ? RestoreFromJournal(resolved)
+                           : without == Without::GoOn && !JournalFound(resolved)) {}
 
 bool LockedList::JournalFound(const std::string& resolved) {
   const std::string journal = ListJournalName(resolved);
