@@ -95,39 +95,13 @@ TEST_F(ListFaultTest, AppendGivesUpOnAHolderThatStays) {
   EXPECT_EQ(ReadBytes(list()), "a\r\n");
 }
 
-// Another of our programs inside the list's lock, stalled there until released.
-class LockHolder {
- public:
-  explicit LockHolder(const std::string& list)
-      : thread_([this, resolved = platform::ResolvedPath(list)] {
-          const platform::ListLock lock(resolved);
-          held_.set_value(lock.held());
-          release_.get_future().wait();
-        }) {}
-  ~LockHolder() {
-    Release();
-    thread_.join();
-  }
-  bool Held() { return held_.get_future().get(); }
-  void Release() {
-    if (!released_) release_.set_value();
-    released_ = true;
-  }
-
- private:
-  std::promise<bool> held_;
-  std::promise<void> release_;
-  bool released_ = false;
-  std::thread thread_;
-};
-
 constexpr uint32_t kShortLockWaitMs = 200;
 
 // A holder stalled past the wait: the append adds nothing and says so, and the
 // next append, once the lock is free, goes through.
 TEST_F(ListFaultTest, AppendWithoutTheLockAppendsNothing) {
   ASSERT_TRUE(WriteBytes(list(), "a\r\nb"));
-  LockHolder holder(list());
+  testsupport::ListLockHolder holder(list());
   ASSERT_TRUE(holder.Held());
   EXPECT_FALSE(AppendListLine(list(), "lost", kShortLockWaitMs));
   EXPECT_EQ(ReadBytes(list()), "a\r\nb");
@@ -138,7 +112,7 @@ TEST_F(ListFaultTest, AppendWithoutTheLockAppendsNothing) {
 
 TEST_F(ListFaultTest, AppendWaitsForALockHolderThatLetsGo) {
   ASSERT_TRUE(WriteBytes(list(), "a\r\n"));
-  LockHolder holder(list());
+  testsupport::ListLockHolder holder(list());
   ASSERT_TRUE(holder.Held());
   std::thread releaser([&holder] {
     platform::SleepMilliseconds(kShortLockWaitMs);
@@ -235,25 +209,6 @@ TEST_F(ListFaultTest, ListOfTwoGibibytesIsNeitherLoadedNorReplaced) {
   EXPECT_EQ(std::string(head, 3), "a\r\n");
 }
 
-// Several test programs may share the small filesystem: one at a time fills it.
-class SmallFilesystemLock {
- public:
-  explicit SmallFilesystemLock(const std::string& folder)
-      : lock_(folder + platform::PathSeparator() + "zelvo-fill.lock") {
-    for (int waited = 0; waited < kWaitMs; waited += kPollMs) {
-      if (testsupport::MakeFolder(lock_)) return;
-      platform::SleepMilliseconds(kPollMs);
-    }
-  }
-  ~SmallFilesystemLock() { std::filesystem::remove(lock_, error_); }
-
- private:
-  static constexpr int kWaitMs = 60000;
-  static constexpr int kPollMs = 50;
-  std::string lock_;
-  std::error_code error_;
-};
-
 // A folder of its own on the small filesystem, and a filler file that takes all
 // of its free space but about `leave` bytes (tmpfs hands out whole pages).
 class SmallFilesystemTest : public ::testing::Test {
@@ -261,7 +216,7 @@ class SmallFilesystemTest : public ::testing::Test {
   void SetUp() override {
     root_ = testsupport::SmallFilesystemFolder();
     if (root_.empty()) GTEST_SKIP() << "ZELVO_SMALL_FS names no small filesystem";
-    lock_ = std::make_unique<SmallFilesystemLock>(root_);
+    lock_ = std::make_unique<testsupport::SmallFilesystemLock>(root_);
     folder_ = root_ + sep() + "list-test-" +
               std::to_string(RowHash(testsupport::ProgramBesideTests("x")) % 100000);
     std::filesystem::remove_all(folder_, error_);
@@ -303,7 +258,7 @@ class SmallFilesystemTest : public ::testing::Test {
  private:
   std::string root_;
   std::string folder_;
-  std::unique_ptr<SmallFilesystemLock> lock_;
+  std::unique_ptr<testsupport::SmallFilesystemLock> lock_;
   std::error_code error_;
 };
 
