@@ -1,25 +1,34 @@
 // ZelvoInsertMark: appends the text of its command line after the program's own
-// name as one line to the bookmark list. Ends with 1 when that text has no ANSI
-// form naming what it names (nothing is appended then), else with 0.
+// name as one line to the bookmark list. Ends with 1 when nothing could be
+// appended: the text has no ANSI form naming what it names, the list's lock was
+// not had in time, or the append failed. Ends with 0 when the line was appended,
+// or when no list is named (nothing to append to).
 #include <windows.h>
 
 #include <optional>
 #include <string>
 
+#include "appenders/append_wait.h"
 #include "appenders/command_line.h"
 #include "appenders/exact_bookmark.h"
 #include "common/list_file.h"
 #include "common/setting_keys.h"
 #include "common/settings.h"
 
+namespace {
+
+constexpr int kExitAppended = 0;
+constexpr int kExitNotAppended = 1;
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   ComputeSettingsPath();
   const std::string listPath = ReadSetting(keys::kAppenderBookmarkPath);
-  if (listPath.empty()) return 0;
+  if (listPath.empty()) return kExitAppended;
   // The wide command line: the ANSI one is made with best fit, which turns é into e
   // and ¥ into a backslash, so a line would name another file or none.
   const std::optional<std::string> text = ExactBookmarkText(CommandLineText(GetCommandLineW()));
-  if (!text) return 1;
-  AppendListLine(listPath, *text);
-  return 0;
+  if (!text) return kExitNotAppended;
+  return AppendListLine(listPath, *text, AppendLockWaitMs()) ? kExitAppended : kExitNotAppended;
 }

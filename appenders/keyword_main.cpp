@@ -1,5 +1,7 @@
 // ZelvoKeyword: a one-line box beside the host window; Enter appends its text to
 // the keyword list, Escape ends without writing. The command line is ignored.
+// Ends with 0 once the box has closed, 1 without a host window, 2 when Enter's
+// append failed (nothing appended), -1 when its window cannot be made.
 #include <windows.h>
 
 #include "appenders/keyword_geometry.h"

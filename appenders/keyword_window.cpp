@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "appenders/append_wait.h"
 #include "appenders/captured_text.h"
 #include "common/list_file.h"
 #include "common/setting_keys.h"
@@ -21,6 +22,7 @@ HWND keywordBox = nullptr;
 HFONT boxFont = nullptr;
 WNDPROC standardBoxProc = nullptr;
 std::string capturedText;
+int exitStatus = 0;
 
 // The box's whole text, cut here rather than by GetWindowTextA: Wine's ANSI cut
 // can end in half a double-byte character.
@@ -33,9 +35,13 @@ std::string ReadBoxText(HWND box) {
 }
 
 // Enter: the keyword list is named by the settings as they are now, not at start.
+// A keyword that could not be appended is told by the warning sound and the exit status.
 void AppendCapturedKeyword() {
   const std::string listPath = ReadSetting(keys::kAppenderKeywordPath);
-  if (!listPath.empty()) AppendListLine(listPath, capturedText);
+  if (!listPath.empty() && !AppendListLine(listPath, capturedText, AppendLockWaitMs())) {
+    MessageBeep(MB_ICONWARNING);
+    exitStatus = kExitNotAppended;
+  }
   DestroyWindow(mainWindow);
 }
 
@@ -97,7 +103,7 @@ LRESULT CALLBACK KeywordWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     case WM_CREATE:
       return OnCreate(window, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
     case WM_DESTROY:
-      PostQuitMessage(0);
+      PostQuitMessage(exitStatus);
       return 0;
     case WM_KEYDOWN:
       if (wParam == kKeyEscape) DestroyWindow(window);

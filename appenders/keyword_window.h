@@ -9,6 +9,9 @@ constexpr const char* kKeywordWindowClass = "ZelvoKeyword";
 constexpr int kKeywordBoxId = 1000;
 // Exit status when the window class cannot be registered or the window not created.
 constexpr int kExitWindowFailure = -1;
+// Exit status when Enter's append failed or the list's lock was not had in time:
+// nothing was appended.
+constexpr int kExitNotAppended = 2;
 
 bool RegisterKeywordWindowClass(HINSTANCE instance);
 // Creates the shown popup with its box, which gets the focus; nullptr on failure.

@@ -610,16 +610,50 @@ void SetWriteBackPauseForTests(std::function<void(WriteBackPause)> pause) {
   TestPause() = std::move(pause);
 }
 
-bool AppendListLine(const std::string& path, const std::string& line) {
+namespace {
+
+// Read and write: the list's last bytes tell whether its last line still needs
+// its line end. A missing list is made new, never truncated: another program may
+// create it between the two opens.
+bool OpenForAppend(const std::string& path, platform::File& file) {
+  if (file.Open(path, platform::OpenMode::ReadWriteOpenExisting, true)) return true;
+  if (file.LastOpenError() != platform::OpenError::NotFound) return false;
+  if (file.Open(path, platform::OpenMode::WriteCreateNew, true)) return true;
+  return file.LastOpenError() == platform::OpenError::Exists &&
+         file.Open(path, platform::OpenMode::ReadWriteOpenExisting, true);
+}
+
+// What must go before an appended row so that it starts a row of its own: CR LF
+// after a last line an editor left without one, the LF after a final bare CR;
+// nothing after a line end, nor in a list that holds no row (empty, or a UTF-8
+// byte order mark alone). False when the list's end cannot be read.
+bool LineEndOwed(const platform::File& file, int64_t size, std::string& owed) {
+  constexpr int64_t kMarkBytes = 3;
+  owed.clear();
+  if (size == 0) return true;
+  char tail[kMarkBytes] = {};
+  const int64_t length = std::min(size, kMarkBytes);
+  if (!file.ReadAt(size - length, tail, length)) return false;
+  if (size == kMarkBytes && ByteOrderMarkLength(tail, kMarkBytes) == kMarkBytes) return true;
+  const char last = tail[length - 1];
+  if (last != '\n') owed = last == '\r' ? "\n" : "\r\n";
+  return true;
+}
+
+}  // namespace
+
+bool AppendListLine(const std::string& path, const std::string& line, uint32_t lockWaitMs) {
   // One append is one row, whatever the text held.
-  std::string row = line.substr(0, line.find_first_of("\r\n"));
-  row += "\r\n";
-  const LockedList lock(platform::ResolvedPath(path));
+  const std::string row = line.substr(0, line.find_first_of("\r\n"));
+  // A write-back stalled past the wait would later write its older copy over the line.
+  const LockedList lock(platform::ResolvedPath(path), LockedList::Without::GiveUp, lockWaitMs);
   platform::File file;
-  if (!lock.usable() || !file.Open(path, platform::OpenMode::WriteOpenAlways, true)) return false;
+  if (!lock.usable() || !OpenForAppend(path, file)) return false;
   const int64_t end = file.Size();
-  if (end < 0 || !file.SeekToEnd()) return false;
-  if (file.Write(row.data(), static_cast<int64_t>(row.size()))) return true;
+  std::string bytes;
+  if (end < 0 || !LineEndOwed(file, end, bytes) || !file.SeekToEnd()) return false;
+  bytes.append(row).append("\r\n");
+  if (file.Write(bytes.data(), static_cast<int64_t>(bytes.size()))) return true;
   // A full disk can take part of the row before it fails: never leave half a line.
   file.TruncateTo(end);
   return false;

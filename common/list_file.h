@@ -48,8 +48,15 @@ LineArray RowsOfListBytes(const std::string& bytes, ListSource* source = nullptr
 bool SaveListFile(const std::string& path, const std::vector<std::string>& rows, int32_t count,
                   const ListSource* source = nullptr);
 
-// Adds `line` (cut at its first CR or LF) and CR LF at the end of the file.
-bool AppendListLine(const std::string& path, const std::string& line);
+// How long an append waits for the list's lock: past a write-back's own wait, so
+// that only a holder stalled far longer makes the append give up.
+constexpr uint32_t kAppendLockWaitMs = 30000;
+
+// Adds `line` (cut at its first CR or LF) and CR LF at the end of the file, after
+// the line end its last line may lack. Only under the list's lock: false, with
+// nothing appended, when the lock is not had within `lockWaitMs` or a step fails.
+bool AppendListLine(const std::string& path, const std::string& line,
+                    uint32_t lockWaitMs = kAppendLockWaitMs);
 
 // Where the in-place rewrite keeps a list's old bytes until the rewrite is on the disk.
 std::string ListJournalName(const std::string& resolvedList);

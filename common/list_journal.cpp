@@ -215,8 +215,9 @@ bool WriteWholeFile(platform::File& file, const std::string& bytes) {
          file.TruncateTo(static_cast<int64_t>(bytes.size())) && file.Flush();
 }
 
-LockedList::LockedList(const std::string& resolved)
-    : lock_(resolved), usable_(lock_.held() ? Settled(resolved) : !JournalFound(resolved)) {}
+LockedList::LockedList(const std::string& resolved, Without without, uint32_t waitMs)
+    : lock_(resolved, waitMs),
+      usable_(lock_.held() ? Settled(resolved) : without == Without::GoOn && !JournalFound(resolved)) {}
 
 bool LockedList::Settled(const std::string& resolved) {
   return PutCompleteTemporaryInPlace(resolved) && SettleJournal(resolved);

@@ -39,7 +39,11 @@ std::vector<std::string> SetAsideNames(const std::string& list);
 // running, and leaves the list unusable this time.
 class LockedList {
  public:
-  explicit LockedList(const std::string& resolved);
+  // When the wait ends without the lock: the load and the write-back go on rather
+  // than lose the work; an append, which a stalled holder could overwrite, does not.
+  enum class Without { GoOn, GiveUp };
+  explicit LockedList(const std::string& resolved, Without without = Without::GoOn,
+                      uint32_t waitMs = platform::kListLockWaitMs);
   bool usable() const { return usable_; }
 
  private:

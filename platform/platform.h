@@ -123,12 +123,16 @@ bool SameFileName(const std::string& a, const std::string& b);
 // not exist yet keeps its name. Paths of any length work with the file calls.
 std::string ResolvedPath(const std::string& path);
 
+// How long a load or a write-back waits for a list's lock before it goes on
+// without it rather than lose the work.
+constexpr uint32_t kListLockWaitMs = 10000;
+
 // Serialises our own programs' accesses to one list: a named mutex on Windows,
 // a lock file natively, named from the list's ResolvedPath with its case folded.
-// Waits a bounded time, then goes on without it rather than lose the work.
+// Waits up to `waitMs`; whether to go on without it is the caller's choice.
 class ListLock {
  public:
-  explicit ListLock(const std::string& resolvedPath);
+  explicit ListLock(const std::string& resolvedPath, uint32_t waitMs = kListLockWaitMs);
   ~ListLock();
   ListLock(const ListLock&) = delete;
   ListLock& operator=(const ListLock&) = delete;

@@ -297,7 +297,6 @@ std::string ResolvedPath(const std::string& path) {
 
 namespace {
 
-constexpr uint32_t kListLockWaitMs = 10000;
 constexpr uint32_t kListLockPollMs = 5;
 
 std::string ListLockFile(const std::string& path) {
@@ -359,19 +358,20 @@ bool UpperCaseWidePath(const std::string& path, std::u16string& upper) {
   return true;
 }
 
-ListLock::ListLock(const std::string& path) {
+ListLock::ListLock(const std::string& path, uint32_t waitMs) {
   if (path.empty()) return;
   const int fd = open(ListLockFile(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return;
   // Every user's programs share the lock file: let the next user open it too.
   fchmod(fd, 0666);
   handle_ = fd;
-  for (uint32_t waited = 0; waited < kListLockWaitMs; waited += kListLockPollMs) {
+  // Tried at once, then until the wait is over: a wait of 0 still takes a free lock.
+  for (uint32_t waited = 0;; waited += kListLockPollMs) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
       held_ = true;
       return;
     }
-    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= waitMs) return;
     SleepMilliseconds(kListLockPollMs);
   }
 }

@@ -14,7 +14,6 @@ namespace platform {
 namespace {
 
 constexpr DWORD kLargestChunk = 1u << 30;
-constexpr DWORD kListLockWaitMs = 10000;
 constexpr DWORD kResolveRetryMs = 10;
 constexpr DWORD kResolveRetryTotalMs = 2000;
 // The ANSI file calls take at most MAX_PATH - 1 bytes; a longer path (a list's
@@ -471,13 +470,13 @@ std::string ResolvedPath(const std::string& path) {
   return WithoutLongPrefix(std::string(final.data(), length));
 }
 
-ListLock::ListLock(const std::string& path) {
+ListLock::ListLock(const std::string& path, uint32_t waitMs) {
   if (path.empty()) return;
   HANDLE mutex = CreateMutexA(nullptr, FALSE, ListLockName(path).c_str());
   if (mutex == nullptr) return;
   handle_ = reinterpret_cast<intptr_t>(mutex);
   // An owner that died without letting go leaves the mutex abandoned, and ours.
-  const DWORD waited = WaitForSingleObject(mutex, kListLockWaitMs);
+  const DWORD waited = WaitForSingleObject(mutex, waitMs);
   held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,33 @@ class AppenderFixture : public testsupport::TempDirTest {
   // Starts `program` (a file beside the test) in the working folder, with
   // `arguments` after its quoted path.
   void StartProgram(ChildProcess& process, const char* program, const std::string& arguments) const;
+};
+
+// The appenders started meanwhile wait only this long for a list's lock.
+class ShortLockWait {
+ public:
+  explicit ShortLockWait(DWORD milliseconds);
+  ~ShortLockWait();
+  ShortLockWait(const ShortLockWait&) = delete;
+  ShortLockWait& operator=(const ShortLockWait&) = delete;
+};
+
+// A folder of its own on the small filesystem (ZELVO_SMALL_FS), which Fill leaves
+// full; empty() where the filesystem is not there.
+class FullDisk {
+ public:
+  FullDisk();
+  ~FullDisk();
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  bool empty() const { return folder_.empty(); }
+  std::string PathOf(const std::string& name) const { return folder_ + "\\" + name; }
+  void Fill() const;
+  void Unfill() const;
+
+ private:
+  std::string folder_;
+  std::unique_ptr<testsupport::SmallFilesystemLock> lock_;
 };
 
 std::string Quoted(const std::string& text);

@@ -5,9 +5,11 @@
 #include <climits>
 #include <string>
 
+#include "appenders/append_wait.h"
 #include "appenders/captured_text.h"
 #include "appenders/command_line.h"
 #include "appenders/keyword_geometry.h"
+#include "common/list_file.h"
 
 namespace {
 
@@ -136,6 +138,25 @@ TEST(KeywordPlacementTest, PlacesTheWindowFromTheHostCentre) {
     EXPECT_EQ(geometry.width, testCase.expected.width) << testCase.name;
     EXPECT_EQ(geometry.height, testCase.expected.height) << testCase.name;
     EXPECT_EQ(geometry.fontHeight, testCase.expected.fontHeight) << testCase.name;
+  }
+}
+
+// The test-only wait can only shorten the appenders' wait for a list's lock.
+TEST(AppendLockWait, OnlyAShorterNumberOfMillisecondsShortensIt) {
+  struct Case {
+    const char* text;
+    uint32_t wait;
+  };
+  const Case cases[] = {
+      {nullptr, kAppendLockWaitMs},      {"", kAppendLockWaitMs},
+      {"0", 0},                          {"250", 250},
+      {"29999", 29999},                  {"30000", kAppendLockWaitMs},
+      {"60000", kAppendLockWaitMs},      {"4294967296", kAppendLockWaitMs},
+      {"99999999999", kAppendLockWaitMs}, {"-5", kAppendLockWaitMs},
+      {"250ms", kAppendLockWaitMs},      {" 250", kAppendLockWaitMs},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AppendLockWaitFrom(c.text), c.wait) << (c.text == nullptr ? "no variable" : c.text);
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <optional>
 #include <string>
 
+#include "common/list_file.h"
 #include "tests/appenders/appender_fixture.h"
 
 namespace {
@@ -39,7 +41,12 @@ const InsertCase kInsertCases[] = {
     {"blanks and tabs after the name are skipped", "  \t C:\\y", std::nullopt, "C:\\y\r\n"},
     {"missing list file is created", " C:\\new", std::nullopt, "C:\\new\r\n"},
     {"appended after the rows there", " C:\\b", std::string("C:\\a\r\n"), "C:\\a\r\nC:\\b\r\n"},
-    {"last line without line end is joined", " x", std::string("a"), "ax\r\n"},
+    {"an unended last line is ended first", " C:\\Docs\\new.txt", std::string("C:\\Docs\\b.txt"),
+     "C:\\Docs\\b.txt\r\nC:\\Docs\\new.txt\r\n"},
+    {"a final bare CR gets its LF first", " x", std::string("a\r\nb\r"), "a\r\nb\r\nx\r\n"},
+    {"an empty list gets no line end first", " x", std::string(""), "x\r\n"},
+    {"a byte order mark alone gets no line end first", " x", std::string("\xEF\xBB\xBF"),
+     "\xEF\xBB\xBFx\r\n"},
     {"double-byte path byte for byte", " C:\\\x83\x5c\x83\x74\x83\x67\\\x95\x5c",
      std::nullopt, "C:\\\x83\x5c\x83\x74\x83\x67\\\x95\x5c\r\n"},
     {"a line end in the text cannot start a second row", " C:\\a\r\nC:\\b", std::string("z\r\n"),
@@ -77,17 +84,19 @@ struct NothingWrittenCase {
   const char* name;
   std::optional<std::string> settings;
   bool folderInPlaceOfList;
+  DWORD status;
 };
 
+// Nothing to append to ends with 0; a list that cannot take the line with 1.
 const NothingWrittenCase kNothingWrittenCases[] = {
-    {"no settings file", std::nullopt, false},
-    {"no bookmarkpath key", std::string("[path]\r\nkeywordpath=bookmarks.txt\r\n"), false},
-    {"empty bookmarkpath", std::string("[path]\r\nbookmarkpath=\r\n"), false},
-    {"bookmarkpath names a folder", std::string(kListSettings), true},
+    {"no settings file", std::nullopt, false, 0},
+    {"no bookmarkpath key", std::string("[path]\r\nkeywordpath=bookmarks.txt\r\n"), false, 0},
+    {"empty bookmarkpath", std::string("[path]\r\nbookmarkpath=\r\n"), false, 0},
+    {"bookmarkpath names a folder", std::string(kListSettings), true, 1},
 };
 
-// Nothing to append to: the program still ends with 0 and writes no file, neither
-// here nor beside the program (whose folder holds a settings file of its own).
+// No file is written, neither here nor beside the program (whose folder holds a
+// settings file of its own).
 TEST_F(InsertMarkTest, WithoutAUsableListPathNothingIsWritten) {
   const std::string besideProgram = ProgramPath("bookmarks.txt");
   for (const NothingWrittenCase& testCase : kNothingWrittenCases) {
@@ -98,7 +107,7 @@ TEST_F(InsertMarkTest, WithoutAUsableListPathNothingIsWritten) {
       ASSERT_TRUE(CreateDirectoryA(PathOf("bookmarks.txt").c_str(), nullptr));
     }
     const std::optional<std::string> besideBefore = FileBytes(besideProgram);
-    EXPECT_EQ(Run(" C:\\lost"), std::optional<DWORD>(0));
+    EXPECT_EQ(Run(" C:\\lost"), std::optional<DWORD>(testCase.status));
     EXPECT_EQ(FileBytes(besideProgram), besideBefore);
     if (testCase.folderInPlaceOfList) {
       EXPECT_NE(GetFileAttributesA(PathOf("bookmarks.txt").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
@@ -106,6 +115,89 @@ TEST_F(InsertMarkTest, WithoutAUsableListPathNothingIsWritten) {
     } else {
       EXPECT_EQ(ListBytes("bookmarks.txt"), std::nullopt);
     }
+  }
+}
+
+constexpr DWORD kShortWaitMs = 300;
+
+// Another program of ours stalled inside the list's lock: the append waits, then
+// adds nothing and ends with 1; once the lock is free it goes through.
+TEST_F(InsertMarkTest, WithoutTheListsLockNothingIsAppendedAndItEndsWithOne) {
+  WriteSettings(kListSettings);
+  WriteList("bookmarks.txt", "C:\\a\r\nC:\\b");
+  const ShortLockWait shortWait(kShortWaitMs);
+  testsupport::ListLockHolder holder(PathOf("bookmarks.txt"));
+  ASSERT_TRUE(holder.Held());
+  EXPECT_EQ(Run(" C:\\lost"), std::optional<DWORD>(1));
+  EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>("C:\\a\r\nC:\\b"));
+  holder.Release();
+  EXPECT_EQ(Run(" C:\\new"), std::optional<DWORD>(0));
+  EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>("C:\\a\r\nC:\\b\r\nC:\\new\r\n"));
+}
+
+TEST_F(InsertMarkTest, AHolderThatLetsGoWithinTheWaitIsWaitedFor) {
+  WriteSettings(kListSettings);
+  WriteList("bookmarks.txt", "C:\\a\r\n");
+  testsupport::ListLockHolder holder(PathOf("bookmarks.txt"));
+  ASSERT_TRUE(holder.Held());
+  ChildProcess process;
+  StartProgram(process, kInsertMark, " C:\\waited");
+  Sleep(kShortWaitMs);
+  EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>("C:\\a\r\n"));
+  holder.Release();
+  EXPECT_EQ(process.WaitForExit(kProgramTimeoutMs), std::optional<DWORD>(0));
+  EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>("C:\\a\r\nC:\\waited\r\n"));
+}
+
+// A picker's write-back stalled just before its replace: a line appended then
+// would be replaced away, so none is, and the program says so.
+TEST_F(InsertMarkTest, AnAppendDuringAStalledWriteBackIsRefusedNotLost) {
+  WriteSettings(kListSettings);
+  WriteList("bookmarks.txt", "C:\\a\r\nC:\\b\r\n");
+  ListSource source;
+  ASSERT_EQ(LoadListFile(PathOf("bookmarks.txt"), &source).size(), 2u);
+  RecordRemoval(source, 0);
+  std::promise<void> stalled;
+  std::promise<void> resume;
+  std::shared_future<void> resumed = resume.get_future().share();
+  SetWriteBackPauseForTests([&](WriteBackPause where) {
+    if (where != WriteBackPause::BeforeReplace) return;
+    stalled.set_value();
+    resumed.wait();
+  });
+  std::future<bool> saved = std::async(std::launch::async, [&] {
+    return SaveListFile(PathOf("bookmarks.txt"), {"C:\\b"}, 1, &source);
+  });
+  stalled.get_future().wait();
+  std::optional<DWORD> status;
+  {
+    const ShortLockWait shortWait(kShortWaitMs);
+    status = Run(" C:\\during");
+  }
+  resume.set_value();
+  EXPECT_TRUE(saved.get());
+  SetWriteBackPauseForTests(nullptr);
+  EXPECT_EQ(status, std::optional<DWORD>(1));
+  EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>("C:\\b\r\n"));
+}
+
+// A full disk: the append that does not fit ends with 1 and leaves the list's
+// bytes as they were, the line end it owed the last line included.
+TEST_F(InsertMarkTest, AnAppendThatDoesNotFitEndsWithOneAndKeepsTheList) {
+  const FullDisk disk;
+  if (disk.empty()) GTEST_SKIP() << "ZELVO_SMALL_FS names no small filesystem";
+  WriteSettings("[path]\r\nbookmarkpath=" + disk.PathOf("bookmarks.txt") + "\r\n");
+  for (const std::string& before : {std::string(4094, 'a') + "\r\n", std::string(4094, 'a')}) {
+    SCOPED_TRACE(before.back() == '\n' ? "ended last line" : "unended last line");
+    ASSERT_TRUE(testsupport::WriteBytes(disk.PathOf("bookmarks.txt"), before));
+    disk.Fill();
+    EXPECT_EQ(Run(" " + std::string(40, 'x')), std::optional<DWORD>(1));
+    EXPECT_EQ(FileBytes(disk.PathOf("bookmarks.txt")), std::optional<std::string>(before));
+    disk.Unfill();
+    EXPECT_EQ(Run(" C:\\after"), std::optional<DWORD>(0));
+    const std::string owed = before.back() == '\n' ? "" : "\r\n";
+    EXPECT_EQ(FileBytes(disk.PathOf("bookmarks.txt")),
+              std::optional<std::string>(before + owed + "C:\\after\r\n"));
   }
 }
 

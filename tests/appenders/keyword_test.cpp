@@ -81,7 +81,13 @@ const std::string kJapanese = "\x93\xfa\x96\x7b\x8c\xea";
 const EnterCase kEnterCases[] = {
     {"typed text, list created", std::nullopt, {{Input::kCharacters, "abc"}}, "abc\r\n"},
     {"empty box appends an empty line", std::string("old\r\n"), {}, "old\r\n\r\n"},
-    {"last line without line end is joined", std::string("a"), {{Input::kCharacters, "x"}}, "ax\r\n"},
+    {"an unended last line is ended first", std::string("music"), {{Input::kCharacters, "photos"}},
+     "music\r\nphotos\r\n"},
+    {"a final bare CR gets its LF first", std::string("music\r"), {{Input::kCharacters, "photos"}},
+     "music\r\nphotos\r\n"},
+    {"an empty list gets no line end first", std::string(""), {{Input::kCharacters, "x"}}, "x\r\n"},
+    {"a byte order mark alone gets no line end first", std::string("\xEF\xBB\xBF"),
+     {{Input::kCharacters, "x"}}, "\xEF\xBB\xBFx\r\n"},
     {"tab inserts nothing", std::nullopt, {{Input::kCharacters, "a\tb\t"}}, "ab\r\n"},
     {"backspace edits as usual", std::nullopt, {{Input::kCharacters, "abc\b"}}, "ab\r\n"},
     {"text set whole", std::string("k1\r\n"), {{Input::kSetText, "C:\\Docs"}}, "k1\r\nC:\\Docs\r\n"},
@@ -246,6 +252,31 @@ TEST_F(KeywordTest, ExtremeGeometryIsPinnedInsteadOfWrapping) {
   SendKeyDown(window_, VK_ESCAPE);
   EXPECT_EQ(WaitForExit(), std::optional<DWORD>(0));
   EXPECT_EQ(ListBytes("keywords.txt"), std::nullopt);
+}
+
+// Enter's append failed or could not have the list's lock: nothing is appended,
+// the box closes as after an append, and the program ends with 2.
+TEST_F(KeywordTest, AKeywordThatCannotBeAppendedEndsWithTwo) {
+  constexpr DWORD kExitNotAppended = 2;
+  WriteSettings(kPlainSettings);
+  PrepareKeywordList(std::string("music"));
+  {
+    const ShortLockWait shortWait(300);
+    testsupport::ListLockHolder holder(PathOf("keywords.txt"));
+    ASSERT_TRUE(holder.Held());
+    ASSERT_TRUE(Open());
+    SendCharacters(box_, "lost");
+    SendKeyDown(box_, VK_RETURN);
+    EXPECT_EQ(WaitForExit(), std::optional<DWORD>(kExitNotAppended));
+    EXPECT_EQ(ListBytes("keywords.txt"), std::optional<std::string>("music"));
+  }
+  RemoveList("keywords.txt");
+  ASSERT_TRUE(CreateDirectoryA(PathOf("keywords.txt").c_str(), nullptr));
+  ASSERT_TRUE(Open());
+  SendCharacters(box_, "lost");
+  SendKeyDown(box_, VK_RETURN);
+  EXPECT_EQ(WaitForExit(), std::optional<DWORD>(kExitNotAppended));
+  RemoveDirectoryA(PathOf("keywords.txt").c_str());
 }
 
 class KeywordWithoutHostTest : public AppenderFixture {};

@@ -65,8 +65,9 @@ class AppenderBadInputTest : public AppenderFixture {
   }
 
   // Starts ZelvoKeyword; once its box shows, sets `text` into it and presses
-  // Enter. True when the box showed. The program must end of its own accord.
-  bool EnterKeyword(const std::string& text) {
+  // Enter. True when the box showed. The program must end of its own accord, with
+  // `enterStatus` after Enter (2: the keyword could not be appended).
+  bool EnterKeyword(const std::string& text, DWORD enterStatus = 0) {
     ChildProcess process;
     StartProgram(process, kKeywordProgram, "");
     const HWND window = WaitForShownWindowOf(process, kKeywordClass, kProgramTimeoutMs);
@@ -76,9 +77,10 @@ class AppenderBadInputTest : public AppenderFixture {
       SendKeyDown(box, VK_RETURN);
     }
     const std::optional<DWORD> status = process.WaitForExit(kProgramTimeoutMs);
-    EXPECT_TRUE(EndedOfItsOwnAccord(status));
     if (box != nullptr) {
-      EXPECT_EQ(status, std::optional<DWORD>(0)) << "Enter ends with 0";
+      EXPECT_EQ(status, std::optional<DWORD>(enterStatus)) << "Enter's status";
+    } else {
+      EXPECT_TRUE(EndedOfItsOwnAccord(status));
     }
     return box != nullptr;
   }
@@ -92,10 +94,16 @@ class AppenderBadInputTest : public AppenderFixture {
   HostWindow host_{kHostRect};
 };
 
+// The list after `line` is appended: its last line ended first where it lacked its line end.
+std::string Appended(const std::string& before, const std::string& line) {
+  const char last = before.empty() ? '\n' : before.back();
+  return before + (last == '\n' ? "" : last == '\r' ? "\n" : "\r\n") + line + "\r\n";
+}
+
 // The list holds its earlier bytes, or those and exactly one more line.
 ::testing::AssertionResult KeptWithAtMost(const std::optional<std::string>& bytes,
                                           const std::string& before, const std::string& line) {
-  if (bytes == before || bytes == before + line + "\r\n") return ::testing::AssertionSuccess();
+  if (bytes == before || bytes == Appended(before, line)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the list changed otherwise: "
                                        << (bytes ? bytes->size() : 0) << " bytes";
 }
@@ -138,7 +146,7 @@ TEST_P(KeywordIntegerTest, EveryValue) {
       if (v.key == GetParam().key) v.value = value;
     }
     WriteSettings(IniText(values));
-    if (EnterKeyword("kw")) listNow += "kw\r\n";
+    if (EnterKeyword("kw")) listNow = Appended(listNow, "kw");
     EXPECT_EQ(ListBytes(kKeywordList), listNow);
   }
 }
@@ -155,8 +163,9 @@ TEST_P(LongListPathTest, AppendsNowhere) {
     if (v.section == "path") v.value = missing;
   }
   WriteSettings(IniText(values));
-  EXPECT_TRUE(EnterKeyword("kw"));
-  EXPECT_EQ(RunInsertMark(" C:\\new"), std::optional<DWORD>(0));
+  // A list that cannot be made: the line is not appended, and each program says so.
+  EXPECT_TRUE(EnterKeyword("kw", 2));
+  EXPECT_EQ(RunInsertMark(" C:\\new"), std::optional<DWORD>(1));
   EXPECT_EQ(ListBytes(kKeywordList), kKeywordsBefore);
   EXPECT_EQ(ListBytes(kBookmarkList), kBookmarksBefore);
   EXPECT_FALSE(testsupport::FileExists(missing.substr(0, 1023)));
@@ -169,7 +178,7 @@ TEST_F(AppenderBadInputTest, KeywordOf2000BytesOnABrokenList) {
   WriteSettings(IniText(PlainSettings()));
   const std::string keyword(2000, 'q');
   ASSERT_TRUE(EnterKeyword(keyword));
-  EXPECT_EQ(ListBytes(kKeywordList), kKeywordsBefore + keyword.substr(0, 1023) + "\r\n");
+  EXPECT_EQ(ListBytes(kKeywordList), Appended(kKeywordsBefore, keyword.substr(0, 1023)));
 }
 
 // A read-only file is no case here: Wine run as root opens it for writing,
@@ -221,7 +230,7 @@ class BlockedListTest : public AppenderBadInputTest, public ::testing::WithParam
 TEST_P(BlockedListTest, KeywordEndsWithTheListIntact) {
   WriteSettings(IniText(PlainSettings()));
   const std::string before = Block(kKeywordList);
-  EXPECT_TRUE(EnterKeyword(std::string(2000, 'q')));
+  EXPECT_TRUE(EnterKeyword(std::string(2000, 'q'), 2));
   Unblock();
   if (GetParam().blocker == Blocker::FolderInItsPlace) {
     const DWORD attributes = GetFileAttributesA(PathOf(kKeywordList).c_str());
@@ -234,7 +243,7 @@ TEST_P(BlockedListTest, KeywordEndsWithTheListIntact) {
 TEST_P(BlockedListTest, InsertMarkEndsWithTheListIntact) {
   WriteSettings(IniText(PlainSettings()));
   const std::string before = Block(kBookmarkList);
-  EXPECT_EQ(RunInsertMark(" C:\\new"), std::optional<DWORD>(0));
+  EXPECT_EQ(RunInsertMark(" C:\\new"), std::optional<DWORD>(1));
   Unblock();
   if (GetParam().blocker == Blocker::FolderInItsPlace) {
     const DWORD attributes = GetFileAttributesA(PathOf(kBookmarkList).c_str());

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <system_error>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/list_file.h"
@@ -95,6 +97,64 @@ TEST_F(ListFaultTest, AppendGivesUpOnAHolderThatStays) {
   EXPECT_EQ(ReadBytes(list()), "a\r\n");
 }
 
+constexpr uint32_t kShortLockWaitMs = 200;
+
+// A holder stalled past the wait: the append adds nothing and says so, and the
+// next append, once the lock is free, goes through.
+TEST_F(ListFaultTest, AppendWithoutTheLockAppendsNothing) {
+  ASSERT_TRUE(WriteBytes(list(), "a\r\nb"));
+  testsupport::ListLockHolder holder(list());
+  ASSERT_TRUE(holder.Held());
+  EXPECT_FALSE(AppendListLine(list(), "lost", kShortLockWaitMs));
+  EXPECT_EQ(ReadBytes(list()), "a\r\nb");
+  holder.Release();
+  EXPECT_TRUE(AppendListLine(list(), "after", kShortLockWaitMs * 50));
+  EXPECT_EQ(ReadBytes(list()), "a\r\nb\r\nafter\r\n");
+}
+
+TEST_F(ListFaultTest, AppendWaitsForALockHolderThatLetsGo) {
+  ASSERT_TRUE(WriteBytes(list(), "a\r\n"));
+  testsupport::ListLockHolder holder(list());
+  ASSERT_TRUE(holder.Held());
+  std::thread releaser([&holder] {
+    platform::SleepMilliseconds(kShortLockWaitMs);
+    holder.Release();
+  });
+  EXPECT_TRUE(AppendListLine(list(), "appended"));
+  releaser.join();
+  EXPECT_EQ(ReadBytes(list()), "a\r\nappended\r\n");
+}
+
+// A write-back stalled just before its replace holds the lock: an append then
+// would be replaced away, so it appends nothing and reports it.
+TEST_F(ListFaultTest, AppendDuringAStalledWriteBackIsRefusedNotLost) {
+  ASSERT_TRUE(WriteBytes(list(), kOriginal));
+  ListSource source;
+  Rows rows = LoadListFile(list(), &source);
+  ASSERT_EQ(rows, (Rows{"first", "second"}));
+  RecordRemoval(source, 0);
+  std::promise<void> stalled;
+  std::promise<void> resume;
+  std::shared_future<void> resumed = resume.get_future().share();
+  SetWriteBackPauseForTests([&](WriteBackPause where) {
+    if (where != WriteBackPause::BeforeReplace) return;
+    stalled.set_value();
+    resumed.wait();
+  });
+  std::future<bool> saved = std::async(std::launch::async, [&] {
+    return SaveListFile(list(), {"second"}, 1, &source);
+  });
+  stalled.get_future().wait();
+  const bool appended = AppendListLine(list(), "during", kShortLockWaitMs);
+  resume.set_value();
+  EXPECT_TRUE(saved.get());
+  SetWriteBackPauseForTests(nullptr);
+  EXPECT_FALSE(appended);
+  EXPECT_EQ(ReadBytes(list()), "second\r\n");
+  EXPECT_TRUE(AppendListLine(list(), "after", kShortLockWaitMs));
+  EXPECT_EQ(ReadBytes(list()), "second\r\nafter\r\n");
+}
+
 TEST_F(ListFaultTest, ReadOnlyListIsNotReplaced) {
   ASSERT_TRUE(WriteBytes(list(), kOriginal));
   ASSERT_TRUE(testsupport::SetReadOnly(list(), true));
@@ -151,25 +211,6 @@ TEST_F(ListFaultTest, ListOfTwoGibibytesIsNeitherLoadedNorReplaced) {
   EXPECT_EQ(std::string(head, 3), "a\r\n");
 }
 
-// Several test programs may share the small filesystem: one at a time fills it.
-class SmallFilesystemLock {
- public:
-  explicit SmallFilesystemLock(const std::string& folder)
-      : lock_(folder + platform::PathSeparator() + "zelvo-fill.lock") {
-    for (int waited = 0; waited < kWaitMs; waited += kPollMs) {
-      if (testsupport::MakeFolder(lock_)) return;
-      platform::SleepMilliseconds(kPollMs);
-    }
-  }
-  ~SmallFilesystemLock() { std::filesystem::remove(lock_, error_); }
-
- private:
-  static constexpr int kWaitMs = 60000;
-  static constexpr int kPollMs = 50;
-  std::string lock_;
-  std::error_code error_;
-};
-
 // A folder of its own on the small filesystem, and a filler file that takes all
 // of its free space but about `leave` bytes (tmpfs hands out whole pages).
 class SmallFilesystemTest : public ::testing::Test {
@@ -177,7 +218,7 @@ class SmallFilesystemTest : public ::testing::Test {
   void SetUp() override {
     root_ = testsupport::SmallFilesystemFolder();
     if (root_.empty()) GTEST_SKIP() << "ZELVO_SMALL_FS names no small filesystem";
-    lock_ = std::make_unique<SmallFilesystemLock>(root_);
+    lock_ = std::make_unique<testsupport::SmallFilesystemLock>(root_);
     folder_ = root_ + sep() + "list-test-" +
               std::to_string(RowHash(testsupport::ProgramBesideTests("x")) % 100000);
     std::filesystem::remove_all(folder_, error_);
@@ -219,7 +260,7 @@ class SmallFilesystemTest : public ::testing::Test {
  private:
   std::string root_;
   std::string folder_;
-  std::unique_ptr<SmallFilesystemLock> lock_;
+  std::unique_ptr<testsupport::SmallFilesystemLock> lock_;
   std::error_code error_;
 };
 
@@ -286,27 +327,32 @@ TEST_F(SmallFilesystemTest, AppendOnAFullDiskAddsAWholeLineOrNothing) {
   struct AppendCase {
     const char* name;
     size_t listBytes;
+    std::string lineEnd;  // the list's last bytes; the append ends its last line first
     std::string line;
     bool fits;
   };
   const AppendCase cases[] = {
-      {"list ends on a page boundary", 4096, "appended", false},
-      {"line runs past the list's last page", 4096 - 5, std::string(40, 'x'), false},
-      {"long line runs past several pages", 4096 - 100, std::string(20000, 'y'), false},
-      {"line fits in the list's last page", 4096 - 100, "appended", true},
+      {"list ends on a page boundary", 4096, "\r\n", "appended", false},
+      {"line runs past the list's last page", 4096 - 5, "\r\n", std::string(40, 'x'), false},
+      {"long line runs past several pages", 4096 - 100, "\r\n", std::string(20000, 'y'), false},
+      {"line fits in the list's last page", 4096 - 100, "\r\n", "appended", true},
+      {"the owed line end fits, the line does not", 4096 - 2, "", std::string(40, 'x'), false},
+      {"the owed LF fits, the line does not", 4096 - 1, "\r", std::string(40, 'x'), false},
+      {"owed line end and line fit", 4096 - 100, "", "appended", true},
   };
   for (const AppendCase& c : cases) {
-    std::string before(c.listBytes - 2, 'a');
-    before += "\r\n";
+    std::string before(c.listBytes - c.lineEnd.size(), 'a');
+    before += c.lineEnd;
+    const std::string owed = c.lineEnd == "\r\n" ? "" : c.lineEnd == "\r" ? "\n" : "\r\n";
     ASSERT_TRUE(WriteBytes(list(), before)) << c.name;
     Fill(0);
     const bool appended = AppendListLine(list(), c.line);
     EXPECT_EQ(appended, c.fits) << c.name;
-    const std::string kept = appended ? before + c.line + "\r\n" : before;
+    const std::string kept = appended ? before + owed + c.line + "\r\n" : before;
     EXPECT_TRUE(SameBytes(ReadBytes(list()), kept)) << c.name;
     Unfill();
     EXPECT_TRUE(AppendListLine(list(), "after")) << c.name;
-    EXPECT_TRUE(SameBytes(ReadBytes(list()), kept + "after\r\n")) << c.name;
+    EXPECT_TRUE(SameBytes(ReadBytes(list()), kept + (appended ? "" : owed) + "after\r\n")) << c.name;
   }
 }
 

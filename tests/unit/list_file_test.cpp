@@ -267,9 +267,21 @@ struct AppendCase {
   std::string after;
 };
 
+// A last line left without its line end is ended first, so that the appended row
+// is a row of its own; a list that holds no row gets no line end before it.
 TEST_F(ListFileTest, AppendAddsOneRow) {
   const AppendCase cases[] = {
-      {"to a file without final line end", true, "a", "x", "ax\r\n"},
+      {"to a file without final line end", true, "a", "x", "a\r\nx\r\n"},
+      {"to a bookmark without final line end", true, "C:\\Docs\\b.txt", "C:\\Docs\\new.txt",
+       "C:\\Docs\\b.txt\r\nC:\\Docs\\new.txt\r\n"},
+      {"after a final bare CR", true, "a\r\nb\r", "x", "a\r\nb\r\nx\r\n"},
+      {"after a CR alone", true, "\r", "x", "\r\nx\r\n"},
+      {"after an LF line end", true, "a\n", "x", "a\nx\r\n"},
+      {"to an empty file", true, "", "x", "x\r\n"},
+      {"to a byte order mark alone", true, "\xEF\xBB\xBF", "x", "\xEF\xBB\xBFx\r\n"},
+      {"to a byte order mark and a row without line end", true, "\xEF\xBB\xBF" "a", "x",
+       "\xEF\xBB\xBF" "a\r\nx\r\n"},
+      {"to two bytes that only begin a byte order mark", true, "\xEF\xBB", "x", "\xEF\xBB\r\nx\r\n"},
       {"to a missing file", false, "", "x", "x\r\n"},
       {"to a file with rows", true, "a\r\n", "b", "a\r\nb\r\n"},
       {"an empty line", true, "a\r\n", "", "a\r\n\r\n"},
@@ -285,6 +297,29 @@ TEST_F(ListFileTest, AppendAddsOneRow) {
     }
     EXPECT_TRUE(AppendListLine(list(), c.line)) << c.name;
     EXPECT_EQ(ReadBytes(list()), c.after) << c.name;
+  }
+}
+
+// What the picker loads after appends to lists editors saved without a final line end.
+TEST_F(ListFileTest, AppendsAfterAnUnendedLastLineLoadAsRowsOfTheirOwn) {
+  struct Case {
+    const char* name;
+    std::string before;
+    Rows appended;
+    Rows loaded;
+  };
+  const Case cases[] = {
+      {"bookmark", "C:\\Docs\\b.txt", {"C:\\Docs\\new.txt"}, {"C:\\Docs\\b.txt", "C:\\Docs\\new.txt"}},
+      {"keywords", "music", {"photos", "video"}, {"music", "photos", "video"}},
+      {"final bare CR", "music\r", {"photos"}, {"music", "photos"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteBytes(list(), c.before)) << c.name;
+    for (const std::string& line : c.appended) EXPECT_TRUE(AppendListLine(list(), line)) << c.name;
+    ListSource source;
+    EXPECT_EQ(LoadListFile(list(), &source), c.loaded) << c.name;
+    // No CR joins two rows, so the list can still be written back.
+    EXPECT_FALSE(source.holdsJoiningCr) << c.name;
   }
 }
 

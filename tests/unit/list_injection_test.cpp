@@ -531,18 +531,21 @@ struct AppendCase {
   const char* name;
   std::optional<std::string> before;
   std::string line;
+  std::string owed;  // the line end the list's last line lacks
 };
 
 TEST_F(ListInjectionTest, AppendFailingAtEveryStepAddsAWholeLineOrNothing) {
   const AppendCase cases[] = {
-      {"list with rows", std::string("a\r\nb\r\n"), "appended"},
-      {"empty list", std::string(""), "x"},
-      {"missing list", std::nullopt, "first"},
-      {"long line", std::string("a\r\n"), std::string(100000, 'L')},
+      {"list with rows", std::string("a\r\nb\r\n"), "appended", ""},
+      {"empty list", std::string(""), "x", ""},
+      {"missing list", std::nullopt, "first", ""},
+      {"long line", std::string("a\r\n"), std::string(100000, 'L'), ""},
+      {"last line without line end", std::string("a\r\nb"), "appended", "\r\n"},
+      {"final bare CR", std::string("a\r\nb\r"), "appended", "\n"},
   };
   for (const AppendCase& c : cases) {
     const std::string before = c.before.value_or("");
-    const std::string whole = before + c.line + "\r\n";
+    const std::string whole = before + c.owed + c.line + "\r\n";
     for (const Plan& plan : kPlans) {
       for (int at = 1;; ++at) {
         ASSERT_LT(at, 100) << c.name << ": " << Described(plan, at) << " never ends";
@@ -567,9 +570,8 @@ TEST_F(ListInjectionTest, AppendFailingAtEveryStepAddsAWholeLineOrNothing) {
           EXPECT_TRUE(appended) << what;
           break;
         }
-        // The first open is the lock's: the append goes on without it.
-        const bool lockOnly = plan.call == Call::Open && at == 1;
-        EXPECT_EQ(appended, plan.fault == Fault::Short || lockOnly) << what;
+        // The first open is the lock's: without it nothing is appended either.
+        EXPECT_EQ(appended, plan.fault == Fault::Short) << what;
       }
     }
   }

@@ -161,6 +161,40 @@ std::string SmallFilesystemFolder() {
   return folder;
 }
 
+SmallFilesystemLock::SmallFilesystemLock(const std::string& folder)
+    : lock_(folder + platform::PathSeparator() + "zelvo-fill.lock") {
+  constexpr int kWaitMs = 60000;
+  constexpr int kPollMs = 50;
+  for (int waited = 0; waited < kWaitMs; waited += kPollMs) {
+    if (MakeFolder(lock_)) return;
+    platform::SleepMilliseconds(kPollMs);
+  }
+}
+
+SmallFilesystemLock::~SmallFilesystemLock() {
+  std::error_code error;
+  fs::remove(lock_, error);
+}
+
+ListLockHolder::ListLockHolder(const std::string& list)
+    : thread_([this, resolved = platform::ResolvedPath(list)] {
+        const platform::ListLock lock(resolved);
+        held_.set_value(lock.held());
+        release_.get_future().wait();
+      }) {}
+
+ListLockHolder::~ListLockHolder() {
+  Release();
+  thread_.join();
+}
+
+bool ListLockHolder::Held() { return held_.get_future().get(); }
+
+void ListLockHolder::Release() {
+  if (!released_) release_.set_value();
+  released_ = true;
+}
+
 FileHolder::~FileHolder() {
   Release();
   Wait();

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -70,6 +72,37 @@ std::string ProgramBesideTests(const std::string& name);
 // The tiny filesystem the test script mounts (ZELVO_SMALL_FS) as a folder of this
 // platform, or "" when there is none.
 std::string SmallFilesystemFolder();
+
+// Several test programs may share the small filesystem: one at a time fills it.
+class SmallFilesystemLock {
+ public:
+  explicit SmallFilesystemLock(const std::string& folder);
+  ~SmallFilesystemLock();
+  SmallFilesystemLock(const SmallFilesystemLock&) = delete;
+  SmallFilesystemLock& operator=(const SmallFilesystemLock&) = delete;
+
+ private:
+  std::string lock_;
+};
+
+// Another of our programs inside a list's lock, stalled there until released;
+// the lock is taken and let go on a thread of its own, as a mutex must be.
+class ListLockHolder {
+ public:
+  explicit ListLockHolder(const std::string& list);
+  ~ListLockHolder();
+  ListLockHolder(const ListLockHolder&) = delete;
+  ListLockHolder& operator=(const ListLockHolder&) = delete;
+  // Whether the lock was had; waits until the holder tried.
+  bool Held();
+  void Release();
+
+ private:
+  std::promise<bool> held_;
+  std::promise<void> release_;
+  bool released_ = false;
+  std::thread thread_;
+};
 
 // A child process running hold_file: it opens `path` without sharing, and Start
 // returns once the file is held. It lets go after `milliseconds`, or, with 0, when
