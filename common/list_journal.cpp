@@ -196,8 +196,10 @@ bool WriteJournal(const std::string& journal, const std::string& list, const std
 }
 
 bool DropJournal(const std::string& journal) {
-  if (platform::RemoveFile(journal) || !platform::FileExists(journal)) return true;
+  if (!platform::FileExists(journal)) return true;
+  // Wine removes what a Unix link points at, not the link.
   if (!platform::IsPlainFile(journal)) return false;
+  if (platform::RemoveFile(journal)) return true;
   platform::File file;
   return file.Open(journal, platform::OpenMode::WriteCreateAlways) && file.Flush();
 }

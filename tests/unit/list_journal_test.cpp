@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,14 +70,18 @@ class JournalSettleTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
+#ifndef _WIN32
     temporaryFolder_ = std::make_unique<testsupport::ScopedTemporaryFolder>(dir());
+#endif
     journal_ = ListJournalName(platform::ResolvedPath(list()));
     ASSERT_FALSE(journal_.empty()) << "no temporary folder";
   }
   void TearDown() override {
     std::remove(journal_.c_str());
     for (const std::string& name : SetAsideNames(platform::ResolvedPath(list()))) std::remove(name.c_str());
+#ifndef _WIN32
     temporaryFolder_.reset();
+#endif
     TempDirTest::TearDown();
   }
   std::string list() const { return PathOf("list.txt"); }
@@ -93,7 +99,9 @@ class JournalSettleTest : public TempDirTest {
   std::string journal_;
 
  private:
+#ifndef _WIN32
   std::unique_ptr<testsupport::ScopedTemporaryFolder> temporaryFolder_;
+#endif
 };
 
 TEST_F(JournalSettleTest, OldBytesGoBackOnlyOverWhatTheRewriteLeft) {
@@ -159,12 +167,18 @@ TEST_F(JournalSettleTest, LinkAtTheJournalsNameNeverCostsItsTarget) {
   const std::string target = PathOf("precious.txt");
   ASSERT_TRUE(WriteBytes(target, "precious\r\n"));
   ASSERT_TRUE(WriteBytes(list(), kUncut));
+  // The link is made in the journal's folder, pointing at the target by a relative name.
   const std::string journalFolder = journal_.substr(0, journal_.find_last_of("\\/"));
-  ASSERT_EQ(journalFolder, dir()) << "the journal folder is the test's own";
   const std::string journalName = journal_.substr(journal_.find_last_of("\\/") + 1);
-  if (!testsupport::MakeSymbolicLink("precious.txt", journalName, false)) {
-    GTEST_SKIP() << "no symbolic link can be made here";
-  }
+  const std::string targetFromThere =
+      journalFolder == dir() ? "precious.txt" : dir().substr(journalFolder.size() + 1) + "/precious.txt";
+  ASSERT_EQ(dir().compare(0, journalFolder.size(), journalFolder), 0) << "the test's folder is in the journal's";
+  std::error_code error;
+  std::filesystem::current_path(journalFolder, error);
+  ASSERT_FALSE(error);
+  const bool linked = testsupport::MakeSymbolicLink(targetFromThere, journalName, false);
+  std::filesystem::current_path(dir(), error);
+  if (!linked) GTEST_SKIP() << "no symbolic link can be made here";
   EXPECT_EQ(LoadListFile(list()).size(), 4u);
   EXPECT_EQ(ReadBytes(target), "precious\r\n");
   EXPECT_EQ(ReadBytes(list()), kUncut) << "a link is no journal of ours";
@@ -175,7 +189,9 @@ TEST_F(JournalSettleTest, LinkAtTheJournalsNameNeverCostsItsTarget) {
   rows.erase(rows.begin());
   SaveListFile(list(), rows, static_cast<int32_t>(rows.size()), &source);
   EXPECT_EQ(ReadBytes(target), "precious\r\n");
+  std::filesystem::current_path(journalFolder, error);
   testsupport::RemoveSymbolicLink(journalName);
+  std::filesystem::current_path(dir(), error);
 }
 
 #ifndef _WIN32

@@ -92,11 +92,15 @@ class ReplaceKillTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
+#ifndef _WIN32
     // The journal and the lock file in the test's own folder, for the writer too.
     temporaryFolder_ = std::make_unique<testsupport::ScopedTemporaryFolder>(dir());
+#endif
   }
   void TearDown() override {
+#ifndef _WIN32
     temporaryFolder_.reset();
+#endif
     TempDirTest::TearDown();
   }
   std::string list() const { return PathOf("list.txt"); }
@@ -126,7 +130,9 @@ class ReplaceKillTest : public TempDirTest {
   }
 
  private:
+#ifndef _WIN32
   std::unique_ptr<testsupport::ScopedTemporaryFolder> temporaryFolder_;
+#endif
 };
 
 TEST_F(ReplaceKillTest, KillAtEveryStepLeavesTheOldListOrTheNewOneForTheNextProgram) {

@@ -1,9 +1,6 @@
 // Portable parts of the test helpers, on std::filesystem.
 #include "tests/unit/test_support.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,22 +38,9 @@ void MakeWritableBelow(const fs::path& folder) {
 
 }  // namespace
 
+#ifndef _WIN32
 namespace {
 
-#ifdef _WIN32
-const char* const kTemporaryFolderVariables[] = {"TMP", "TEMP"};
-
-bool Variable(const std::string& name, std::string& value) {
-  char buffer[32768];
-  const DWORD length = GetEnvironmentVariableA(name.c_str(), buffer, sizeof buffer);
-  if (length == 0 || length >= sizeof buffer) return false;
-  value.assign(buffer, length);
-  return true;
-}
-void SetVariable(const std::string& name, const std::string* value) {
-  SetEnvironmentVariableA(name.c_str(), value != nullptr ? value->c_str() : nullptr);
-}
-#else
 const char* const kTemporaryFolderVariables[] = {"TMPDIR"};
 
 bool Variable(const std::string& name, std::string& value) {
@@ -65,6 +49,7 @@ bool Variable(const std::string& name, std::string& value) {
   value = found;
   return true;
 }
+
 void SetVariable(const std::string& name, const std::string* value) {
   if (value != nullptr) {
     setenv(name.c_str(), value->c_str(), 1);
@@ -72,7 +57,6 @@ void SetVariable(const std::string& name, const std::string* value) {
     unsetenv(name.c_str());
   }
 }
-#endif
 
 }  // namespace
 
@@ -88,6 +72,7 @@ ScopedTemporaryFolder::ScopedTemporaryFolder(const std::string& folder) {
 ScopedTemporaryFolder::~ScopedTemporaryFolder() {
   for (const Saved& saved : saved_) SetVariable(saved.name, saved.wasSet ? &saved.value : nullptr);
 }
+#endif
 
 void TempDirTest::SetUp() {
   previous_ = fs::current_path().string();

@@ -26,8 +26,10 @@ class TempDirTest : public ::testing::Test {
   std::string previous_;
 };
 
-// Points the user's temporary folder (TMP and TEMP, or TMPDIR) at `folder` for this
-// process and the children it starts, and back again at the end of the scope.
+#ifndef _WIN32
+// Points the temporary folder (TMPDIR) at `folder` for this process and the
+// children it starts, and back again at the end of the scope. (Under Wine a TEMP
+// changed and put back makes a later test that enters a long folder fault.)
 class ScopedTemporaryFolder {
  public:
   explicit ScopedTemporaryFolder(const std::string& folder);
@@ -43,6 +45,7 @@ class ScopedTemporaryFolder {
   };
   std::vector<Saved> saved_;
 };
+#endif
 
 // The whole file, or "" when it cannot be read.
 std::string ReadBytes(const std::string& path);
