@@ -70,14 +70,6 @@ std::vector<std::string> Expressions(const Query& query) {
   return expressions;
 }
 
-// grep has no "*" tokens: both orders of two expressions joined.
-std::string GrepPattern(const std::vector<std::string>& expressions) {
-  if (expressions.size() == 1) return expressions[0];
-  return "(" + expressions[0] + ").*(" + expressions[1] + ")|(" + expressions[1] + ").*(" + expressions[0] + ")";
-}
-
-size_t LineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
-
 struct ListFiles {
   std::string shiftJis;
   std::string utf8;
@@ -127,6 +119,14 @@ void PrintRow(const Row& r) {
 }
 
 #ifndef _WIN32
+// grep has no "*" tokens: both orders of two expressions joined.
+std::string GrepPattern(const std::vector<std::string>& expressions) {
+  if (expressions.size() == 1) return expressions[0];
+  return "(" + expressions[0] + ").*(" + expressions[1] + ")|(" + expressions[1] + ").*(" + expressions[0] + ")";
+}
+
+size_t LineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
 bool IsAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -178,22 +178,35 @@ double TimeOf(const std::function<void()>& action) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One run of every engine, one after the other, so that a slow moment of the
-// shared machine falls on all of them alike.
-void RunEngines(const Tables& t, const Query& query, const std::vector<std::string>& expressions, Row& row) {
+// One run of our pass, both ways, and the floors; then, natively, of the
+// baselines: one after the other, so that a slow moment of the shared machine
+// falls on all of them alike.
+void RunOurs(const Tables& t, const Query& query, int run, Row& row) {
   // A filter keeps what it learnt of an unchanged token: each timed pass starts from nothing.
   auto type = [&] {
     ForgetFilterTokens(PathFilter);
     SetFilterText(PathFilter, query.text.c_str(), static_cast<int32_t>(query.text.size()));
   };
-  type();
-  row.engines[kOurMatch].times.push_back(TimeOf([&] { MatchFilterTokens(PathFilter); }));
+  const auto timeOneCall = [&] {
+    type();
+    row.engines[kOurMatch].times.push_back(TimeOf([&] { MatchFilterTokens(PathFilter); }));
+  };
   // The same through BMatch row by row, as with a library without BMatchRows.
-  const BMatchRowsFunction rowsEntry = patternLibrary.BMatchRows;
-  patternLibrary.BMatchRows = nullptr;
-  type();
-  row.engines[kRowByRow].times.push_back(TimeOf([&] { MatchFilterTokens(PathFilter); }));
-  patternLibrary.BMatchRows = rowsEntry;
+  const auto timeRowByRow = [&] {
+    const BMatchRowsFunction rowsEntry = patternLibrary.BMatchRows;
+    patternLibrary.BMatchRows = nullptr;
+    type();
+    row.engines[kRowByRow].times.push_back(TimeOf([&] { MatchFilterTokens(PathFilter); }));
+    patternLibrary.BMatchRows = rowsEntry;
+  };
+  // In turns first, so that the caches the baselines left cold fall on both alike.
+  if (run % 2 == 0) {
+    timeOneCall();
+    timeRowByRow();
+  } else {
+    timeRowByRow();
+    timeOneCall();
+  }
   type();
   row.engines[kOurPass].times.push_back(TimeOf([&] { RunFilterPass(PathFilter); }));
   row.engines[kOurPass].rows = static_cast<long>(t.table.list.size());
@@ -201,8 +214,10 @@ void RunEngines(const Tables& t, const Query& query, const std::vector<std::stri
   size_t unused = 0;
   row.engines[kFloor].times.push_back(TimeOf([&] { unused += ReadEveryRow(t.table.lines); }));
   row.engines[kBlockFloor].times.push_back(TimeOf([&] { unused += ReadAllBytes(t.block); }));
-  if (oursOnly) return;
+}
+
 #ifndef _WIN32
+void RunBaselines(const Tables& t, const Query& query, const std::vector<std::string>& expressions, Row& row) {
   std::vector<std::string> utf8Expressions;
   for (const std::string& expression : expressions) utf8Expressions.push_back(FromShiftJis(expression));
   Engine& pcre2 = row.engines[kPcre2];
@@ -226,8 +241,8 @@ void RunEngines(const Tables& t, const Query& query, const std::vector<std::stri
   Engine& grepEngine = row.engines[kGrep];
   grepEngine.times.push_back(TimeOf([&] { out = RunProgram(grep, "", {locale}); }));
   grepEngine.rows = std::strtol(out.c_str(), nullptr, 10);
-#endif
 }
+#endif
 
 Row Measure(const Tables& t, const Query& query) {
   // One binding serves every query; plain queries run as with migemoOn=0.
@@ -238,7 +253,12 @@ Row Measure(const Tables& t, const Query& query) {
   row.label = query.label;
   const std::vector<std::string> expressions = Expressions(query);
   for (const std::string& expression : expressions) row.expressionBytes += expression.size();
-  for (int run = 0; run < runs; ++run) RunEngines(t, query, expressions, row);
+  for (int run = 0; run < runs; ++run) {
+    RunOurs(t, query, run, row);
+#ifndef _WIN32
+    if (!oursOnly) RunBaselines(t, query, expressions, row);
+#endif
+  }
   return row;
 }
 
@@ -338,6 +358,7 @@ int main(int argc, char** argv) {
       {"doc", "doc", false, "doc"},
       {"doc*pro", "doc*pro", false, "doc pro"},
       {"soft", ToShiftJis("ソフト"), false, ToShiftJis("ソフト")},
+      {"doc/M", "doc", true, "doc"},
       {"kensaku", "kensaku", true, "kensaku"},
       {"ka", "ka", true, "ka"},
   };
