@@ -102,18 +102,18 @@ void MatchTokens(IncrementalFilter& filter, std::vector<KeptToken>& tokens, bool
   }
 }
 
-// The same flags token after token, for a library that matches many rows in one
-// call: the rows a token still has to judge go to it a batch at a time, and a
-// batch's flags are settled while its rows are still in the cache.
+// The same flags for a library that matches many rows in one call: a block of
+// rows at a time, token after token, the rows a token still has to judge go to
+// it in one call; the block's rows stay in the cache for all the tokens.
 void MatchTokensInBatches(IncrementalFilter& filter, std::vector<KeptToken>& tokens, bool firstAtTextStart,
                           int32_t count) {
   std::vector<int32_t>& flags = *filter.flags;
   RowBatch batch;
-  for (size_t at = 0; at < tokens.size(); ++at) {
-    KeptToken& token = tokens[at];
-    const bool setsOutright = at == 0 && firstAtTextStart;
-    for (int32_t start = 0; start < count; start += RowBatch::kRows) {
-      const int32_t end = std::min(count, start + RowBatch::kRows);
+  for (int32_t start = 0; start < count; start += RowBatch::kRows) {
+    const int32_t end = std::min(count, start + RowBatch::kRows);
+    for (size_t at = 0; at < tokens.size(); ++at) {
+      KeptToken& token = tokens[at];
+      const bool setsOutright = at == 0 && firstAtTextStart;
       batch.Clear();
       for (int32_t row = start; row < end; ++row) {
         if ((setsOutright || flags[row] == 1) && !token.IsTested(row)) {
