@@ -1,12 +1,43 @@
 #include "bench/bench_rows.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <random>
 #include <stdexcept>
 
 namespace {
 
+#ifdef _WIN32
+constexpr UINT kShiftJis = 932;
+
+std::wstring ToWide(UINT codePage, const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int size = static_cast<int>(text.size());
+  const int units = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (units <= 0) throw std::runtime_error("cannot convert " + text);
+  std::wstring wide(static_cast<size_t>(units), L'\0');
+  MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), units);
+  return wide;
+}
+
+// Never best-fit: a character code page 932 lacks is an error, as iconv makes it.
+std::string FromWide(UINT codePage, const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int units = static_cast<int>(wide.size());
+  const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* const defaultUsed = codePage == CP_UTF8 ? nullptr : &usedDefault;
+  const int bytes = WideCharToMultiByte(codePage, flags, wide.data(), units, nullptr, 0, nullptr, defaultUsed);
+  if (bytes <= 0 || usedDefault) throw std::runtime_error("a character has no mapping");
+  std::string text(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(codePage, flags, wide.data(), units, text.data(), bytes, nullptr, defaultUsed);
+  return text;
+}
+#else
 std::string Convert(const char* to, const char* from, const std::string& text) {
   iconv_t converter = iconv_open(to, from);
   if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 converter");
@@ -22,11 +53,17 @@ std::string Convert(const char* to, const char* from, const std::string& text) {
   out.resize(out.size() - outLeft);
   return out;
 }
+#endif
 
 }  // namespace
 
+#ifdef _WIN32
+std::string ToShiftJis(const std::string& utf8) { return FromWide(kShiftJis, ToWide(CP_UTF8, utf8)); }
+std::string FromShiftJis(const std::string& sjis) { return FromWide(CP_UTF8, ToWide(kShiftJis, sjis)); }
+#else
 std::string ToShiftJis(const std::string& utf8) { return Convert("CP932", "UTF-8", utf8); }
 std::string FromShiftJis(const std::string& sjis) { return Convert("UTF-8", "CP932", sjis); }
+#endif
 
 namespace {
 

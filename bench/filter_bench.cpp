@@ -1,7 +1,6 @@
 // Times the picker's filter pass on synthetic bookmark lists, through our regex
-// library and the real C/Migemo, beside Oniguruma, fzf and grep on the same rows.
-#include <unistd.h>
-
+// library and the real C/Migemo, beside Oniguruma, fzf and grep on the same rows
+// (natively; the Windows build, run under Wine, times our own pass alone).
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -12,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include "bench/bench_baselines.h"
+#endif
 #include "bench/bench_rows.h"
 #include "common/dbcs.h"
 #include "common/settings.h"
@@ -69,14 +70,6 @@ std::vector<std::string> Expressions(const Query& query) {
   return expressions;
 }
 
-// grep has no "*" tokens: both orders of two expressions joined.
-std::string GrepPattern(const std::vector<std::string>& expressions) {
-  if (expressions.size() == 1) return expressions[0];
-  return "(" + expressions[0] + ").*(" + expressions[1] + ")|(" + expressions[1] + ").*(" + expressions[0] + ")";
-}
-
-size_t LineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
-
 struct ListFiles {
   std::string shiftJis;
   std::string utf8;
@@ -94,7 +87,7 @@ struct Engine {
   }
 };
 
-enum EngineId { kOurMatch, kOurPass, kExpand, kFloor, kBlockFloor, kPcre2, kOniguruma, kFzf, kFzfExact, kGrep, kEngineCount };
+enum EngineId { kOurMatch, kRowByRow, kOurPass, kExpand, kFloor, kBlockFloor, kPcre2, kOniguruma, kFzf, kFzfExact, kGrep, kEngineCount };
 
 struct Row {
   size_t rows;
@@ -104,24 +97,35 @@ struct Row {
   double Ms(EngineId id) const { return engines[id].Median(); }
   // Our match part without C/Migemo's query, which the baselines were spared.
   double Matching() const { return std::max(Ms(kOurMatch) - Ms(kExpand), 0.001); }
+  // The match part through BMatch row by row against BMatchRows, C/Migemo's query in both.
+  double RowByRowRatio() const { return Ms(kRowByRow) / std::max(Ms(kOurMatch), 0.001); }
 };
 
 void PrintHeader() {
-  std::printf("%9s  %-8s %6s | %6s %6s %6s %6s %6s %6s | %7s %7s %6s %6s %6s %7s %7s %7s %7s %7s | %5s %5s %5s\n",
-              "rows", "query", "expr B", "ours", "pcre2", "onig", "grep", "fzf", "fzf-x", "match", "pass", "expand", "floor",
-              "block", "pcre2", "onig", "fzf", "fzf-x", "grep", "m/pc", "on/m", "fz/p");
+  std::printf("%9s  %-8s %6s | %6s %6s %6s %6s %6s %6s | %7s %7s %7s %6s %6s %6s %7s %7s %7s %7s %7s | %5s %5s %5s %5s\n",
+              "rows", "query", "expr B", "ours", "pcre2", "onig", "grep", "fzf", "fzf-x", "match", "by row", "pass",
+              "expand", "floor", "block", "pcre2", "onig", "fzf", "fzf-x", "grep", "m/pc", "on/m", "fz/p", "br/m");
 }
 
 void PrintRow(const Row& r) {
-  std::printf("%9zu  %-8s %6zu | %6ld %6ld %6ld %6ld %6ld %6ld | %7.2f %7.2f %6.2f %6.2f %6.2f %7.2f %7.2f %7.1f %7.1f %7.1f | "
-              "%5.2f %5.1f %5.1f\n",
+  std::printf("%9zu  %-8s %6zu | %6ld %6ld %6ld %6ld %6ld %6ld | %7.2f %7.2f %7.2f %6.2f %6.2f %6.2f %7.2f %7.2f %7.1f %7.1f "
+              "%7.1f | %5.2f %5.1f %5.1f %5.2f\n",
               r.rows, r.label.c_str(), r.expressionBytes, r.engines[kOurPass].rows, r.engines[kPcre2].rows,
               r.engines[kOniguruma].rows, r.engines[kGrep].rows, r.engines[kFzf].rows, r.engines[kFzfExact].rows,
-              r.Ms(kOurMatch), r.Ms(kOurPass), r.Ms(kExpand), r.Ms(kFloor), r.Ms(kBlockFloor), r.Ms(kPcre2), r.Ms(kOniguruma),
-              r.Ms(kFzf), r.Ms(kFzfExact), r.Ms(kGrep), r.Matching() / r.Ms(kPcre2), r.Ms(kOniguruma) / r.Matching(),
-              r.Ms(kFzf) / r.Ms(kOurPass));
+              r.Ms(kOurMatch), r.Ms(kRowByRow), r.Ms(kOurPass), r.Ms(kExpand), r.Ms(kFloor), r.Ms(kBlockFloor), r.Ms(kPcre2),
+              r.Ms(kOniguruma), r.Ms(kFzf), r.Ms(kFzfExact), r.Ms(kGrep), r.Matching() / r.Ms(kPcre2),
+              r.Ms(kOniguruma) / r.Matching(), r.Ms(kFzf) / r.Ms(kOurPass), r.RowByRowRatio());
   std::fflush(stdout);
 }
+
+#ifndef _WIN32
+// grep has no "*" tokens: both orders of two expressions joined.
+std::string GrepPattern(const std::vector<std::string>& expressions) {
+  if (expressions.size() == 1) return expressions[0];
+  return "(" + expressions[0] + ").*(" + expressions[1] + ")|(" + expressions[1] + ").*(" + expressions[0] + ")";
+}
+
+size_t LineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 bool IsAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -136,6 +140,7 @@ std::vector<std::string> GrepArguments(const std::vector<std::string>& expressio
   locale = ascii ? "LC_ALL=C" : "LC_ALL=C.UTF-8";
   return {"grep", "-ciE", ascii ? pattern : FromShiftJis(pattern), ascii ? files.shiftJis : files.utf8};
 }
+#endif
 
 // Two floors for a pass over the rows, both a memchr for a byte no row holds: one call
 // per row (what visiting each row costs, call and all), and one call over the list's
@@ -152,7 +157,11 @@ size_t ReadAllBytes(const std::string& block) {
 
 // With --ours-only the baselines are left out (for profiling our pass alone);
 // --smoke runs everything once on a small list, as CTest does.
+#ifdef _WIN32
+bool oursOnly = true;  // the baselines are Linux programs and libraries
+#else
 bool oursOnly = false;
+#endif
 bool smoke = false;
 std::string only;  // --only=LABEL: one query
 
@@ -169,16 +178,35 @@ double TimeOf(const std::function<void()>& action) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One run of every engine, one after the other, so that a slow moment of the
-// shared machine falls on all of them alike.
-void RunEngines(const Tables& t, const Query& query, const std::vector<std::string>& expressions, Row& row) {
+// One run of our pass, both ways, and the floors; then, natively, of the
+// baselines: one after the other, so that a slow moment of the shared machine
+// falls on all of them alike.
+void RunOurs(const Tables& t, const Query& query, int run, Row& row) {
   // A filter keeps what it learnt of an unchanged token: each timed pass starts from nothing.
   auto type = [&] {
     ForgetFilterTokens(PathFilter);
     SetFilterText(PathFilter, query.text.c_str(), static_cast<int32_t>(query.text.size()));
   };
-  type();
-  row.engines[kOurMatch].times.push_back(TimeOf([&] { MatchFilterTokens(PathFilter); }));
+  const auto timeOneCall = [&] {
+    type();
+    row.engines[kOurMatch].times.push_back(TimeOf([&] { MatchFilterTokens(PathFilter); }));
+  };
+  // The same through BMatch row by row, as with a library without BMatchRows.
+  const auto timeRowByRow = [&] {
+    const BMatchRowsFunction rowsEntry = patternLibrary.BMatchRows;
+    patternLibrary.BMatchRows = nullptr;
+    type();
+    row.engines[kRowByRow].times.push_back(TimeOf([&] { MatchFilterTokens(PathFilter); }));
+    patternLibrary.BMatchRows = rowsEntry;
+  };
+  // In turns first, so that the caches the baselines left cold fall on both alike.
+  if (run % 2 == 0) {
+    timeOneCall();
+    timeRowByRow();
+  } else {
+    timeRowByRow();
+    timeOneCall();
+  }
   type();
   row.engines[kOurPass].times.push_back(TimeOf([&] { RunFilterPass(PathFilter); }));
   row.engines[kOurPass].rows = static_cast<long>(t.table.list.size());
@@ -186,7 +214,10 @@ void RunEngines(const Tables& t, const Query& query, const std::vector<std::stri
   size_t unused = 0;
   row.engines[kFloor].times.push_back(TimeOf([&] { unused += ReadEveryRow(t.table.lines); }));
   row.engines[kBlockFloor].times.push_back(TimeOf([&] { unused += ReadAllBytes(t.block); }));
-  if (oursOnly) return;
+}
+
+#ifndef _WIN32
+void RunBaselines(const Tables& t, const Query& query, const std::vector<std::string>& expressions, Row& row) {
   std::vector<std::string> utf8Expressions;
   for (const std::string& expression : expressions) utf8Expressions.push_back(FromShiftJis(expression));
   Engine& pcre2 = row.engines[kPcre2];
@@ -211,6 +242,7 @@ void RunEngines(const Tables& t, const Query& query, const std::vector<std::stri
   grepEngine.times.push_back(TimeOf([&] { out = RunProgram(grep, "", {locale}); }));
   grepEngine.rows = std::strtol(out.c_str(), nullptr, 10);
 }
+#endif
 
 Row Measure(const Tables& t, const Query& query) {
   // One binding serves every query; plain queries run as with migemoOn=0.
@@ -221,20 +253,37 @@ Row Measure(const Tables& t, const Query& query) {
   row.label = query.label;
   const std::vector<std::string> expressions = Expressions(query);
   for (const std::string& expression : expressions) row.expressionBytes += expression.size();
-  for (int run = 0; run < runs; ++run) RunEngines(t, query, expressions, row);
+  for (int run = 0; run < runs; ++run) {
+    RunOurs(t, query, run, row);
+#ifndef _WIN32
+    if (!oursOnly) RunBaselines(t, query, expressions, row);
+#endif
+  }
   return row;
 }
 
-std::string WriteSettings(const fs::path& folder) {
+// The libraries' paths, relative ones (the Windows build's) taken from the program's folder.
+struct LibraryPaths {
+  std::string regex, migemo, dictionary;
+};
+
+LibraryPaths FindLibraries(const char* program) {
+  const fs::path folder = fs::absolute(fs::path(program)).parent_path();
+  const auto find = [&](const char* path) { return fs::path(path).is_absolute() ? path : (folder / path).string(); };
+  return {find(ZELVO_BENCH_REGEX_LIBRARY), find(ZELVO_BENCH_MIGEMO_LIBRARY), find(ZELVO_BENCH_MIGEMO_DICT)};
+}
+
+std::string WriteSettings(const fs::path& folder, const LibraryPaths& libraries) {
   std::ofstream ini(folder / "zelvobookmark.ini");
-  ini << "[dll_path]\nbregexpDll=" << ZELVO_BENCH_REGEX_LIBRARY << "\nmigemoDll=" << ZELVO_BENCH_MIGEMO_LIBRARY
-      << "\n[migemo_setting]\nmigemoOn=1\nmigemoDict=" << ZELVO_BENCH_MIGEMO_DICT << "\n";
+  ini << "[dll_path]\nbregexpDll=" << libraries.regex << "\nmigemoDll=" << libraries.migemo
+      << "\n[migemo_setting]\nmigemoOn=1\nmigemoDict=" << libraries.dictionary << "\n";
   return (folder / "zelvobookmark.ini").string();
 }
 
 // The aims: our match part within 1.2x of PCRE2-8's JIT and 5x faster than
 // Oniguruma; the whole pass 10x faster than fzf's process.
 void PrintAims(const std::vector<Row>& rows) {
+  if (oursOnly) return;
   std::printf("\nAims (match <= 1.2x PCRE2-8 JIT, Oniguruma >= 5x the match, fzf >= 10x the pass):\n");
   for (const Row& r : rows) {
     const double pcre2 = r.Matching() / r.Ms(kPcre2);
@@ -293,20 +342,23 @@ int main(int argc, char** argv) {
       sizes = {static_cast<size_t>(std::stoul(argument))};
     }
   }
-  const fs::path folder = fs::temp_directory_path() / ("zelvo-filter-bench-" + std::to_string(getpid()));
+  const LibraryPaths libraries = FindLibraries(argv[0]);
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  const fs::path folder = fs::temp_directory_path() / ("zelvo-filter-bench-" + std::to_string(stamp));
   fs::create_directories(folder);
   const fs::path previous = fs::current_path();
   fs::current_path(folder);
-  WriteSettings(folder);
+  WriteSettings(folder, libraries);
   ComputeSettingsPath();
   if (!LoadPatternLibrary()) {
-    std::fprintf(stderr, "cannot bind %s and %s\n", ZELVO_BENCH_REGEX_LIBRARY, ZELVO_BENCH_MIGEMO_LIBRARY);
+    std::fprintf(stderr, "cannot bind %s and %s\n", libraries.regex.c_str(), libraries.migemo.c_str());
     return 1;
   }
   const std::vector<Query> queries = {
       {"doc", "doc", false, "doc"},
       {"doc*pro", "doc*pro", false, "doc pro"},
       {"soft", ToShiftJis("ソフト"), false, ToShiftJis("ソフト")},
+      {"doc/M", "doc", true, "doc"},
       {"kensaku", "kensaku", true, "kensaku"},
       {"ka", "ka", true, "ka"},
   };
@@ -315,8 +367,9 @@ int main(int argc, char** argv) {
               "the expression ready made.\n"
               "Rows found by: our pass, PCRE2-8 JIT (UTF-8 copy), Oniguruma (Shift_JIS), grep -ciE, fzf --filter\n"
               "(fuzzy), fzf --exact --filter (both on the UTF-8 copy). Times: our match part and whole pass,\n"
-              "a memchr per row (floor), one memchr over all rows' bytes (block), then the baselines.\n"
-              "Ratios: match/PCRE2, Oniguruma/match, fzf/pass.\n");
+              "the match part through BMatch row by row (by row), a memchr per row (floor), one memchr over\n"
+              "all rows' bytes (block), then the baselines.\n"
+              "Ratios: match/PCRE2, Oniguruma/match, fzf/pass, by row/match.\n");
   PrintHeader();
   std::vector<Row> results;
   for (size_t size : sizes) {
@@ -328,12 +381,15 @@ int main(int argc, char** argv) {
     table.liveCount = static_cast<int32_t>(size);
     Wire(table);
     std::vector<std::string> utf8Lines;
-    for (const std::string& line : table.lines) utf8Lines.push_back(FromShiftJis(line));
+    if (!oursOnly) {
+      for (const std::string& line : table.lines) utf8Lines.push_back(FromShiftJis(line));
+    }
     const std::string base = (folder / ("bookmarks-" + std::to_string(size))).string();
     const ListFiles files{base + ".txt", base + ".utf8.txt"};
     std::string block;
     for (const std::string& line : table.lines) block += line + '\n';
-    {
+    // The list files are for the baselines' programs.
+    if (!oursOnly) {
       std::ofstream out(files.shiftJis, std::ios::binary);
       std::ofstream utf8(files.utf8, std::ios::binary);
       for (size_t i = 0; i < table.lines.size(); ++i) {

@@ -3,12 +3,15 @@
 // rest is split into rows at each further NUL. Every row goes through a handle
 // that may answer from the row's bytes and through one held to PCRE2; the two
 // must agree, every error message fits its 80 bytes, and for a plain ASCII word
-// with "ki" a match is checked against a search of our own.
+// with "ki" a match is checked against a search of our own. Then BMatchRows
+// takes all the rows in one call, through a fresh handle and through the one
+// BMatch left, and must give each row BMatch's result.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "regex/bregexp.h"
@@ -91,6 +94,38 @@ struct Pair {
   }
 };
 
+// The rows cut from the input, each in an exactly-sized heap copy, with BMatch's result.
+struct RowsSeen {
+  std::vector<std::unique_ptr<char[]>> copies;
+  std::vector<const char*> texts;
+  std::vector<size_t> lengths;
+  std::vector<int> results;
+
+  void Add(const char* row, size_t length, int result) {
+    copies.push_back(fuzz::ExactCopy(row, length, false));
+    texts.push_back(copies.back().get());
+    lengths.push_back(length);
+    results.push_back(result);
+  }
+};
+
+void CheckRowsAtOnce(const char* pattern, const RowsSeen& rows, BREGEXP** handle) {
+  const int count = static_cast<int>(rows.texts.size());
+  std::vector<int> results(rows.texts.size(), 7);
+  MessageBuffer message;
+  const int matched =
+      BMatchRows(pattern, rows.texts.data(), rows.lengths.data(), count, results.data(), handle, message.get());
+  Check(message.Terminated(), "BMatchRows message not terminated within 80 bytes");
+  int expectedMatched = 0;
+  bool everyRowFailed = count > 0;
+  for (int row = 0; row < count; ++row) {
+    Check(results[row] == rows.results[row], "BMatchRows and BMatch disagree on a row");
+    if (rows.results[row] == 1) ++expectedMatched;
+    everyRowFailed = everyRowFailed && rows.results[row] < 0;
+  }
+  Check(everyRowFailed ? matched < 0 : matched == expectedMatched, "BMatchRows returned another count");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -108,12 +143,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool checkWord = IsPlainWord(expression) && std::strcmp(flags, "ki") == 0;
 
   Pair pair;
+  RowsSeen seen;
   size_t at = expressionLength + (patternEnd ? 1 : 0);
   for (int rows = 0; at <= length && rows < kMaxRows; ++rows) {
     const char* row = text + at;
     const char* rowEnd = static_cast<const char*>(std::memchr(row, '\0', length - at));
     const size_t rowLength = rowEnd ? static_cast<size_t>(rowEnd - row) : length - at;
     const int result = pair.Match(pattern.get(), row, rowLength);
+    seen.Add(row, rowLength, result);
     if (checkWord) {
       Check(result == (ContainsWordAtCharacter(row, rowLength, expression) ? 1 : 0),
             "a plain word matched other than at a character of the row");
@@ -121,6 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at += rowLength + 1;
   }
   // The whole input as one row, NULs included, through the same handles.
-  pair.Match(pattern.get(), text, length);
+  seen.Add(text, length, pair.Match(pattern.get(), text, length));
+  BREGEXP* fresh = nullptr;
+  CheckRowsAtOnce(pattern.get(), seen, &fresh);
+  BRegfree(fresh);
+  CheckRowsAtOnce(pattern.get(), seen, &pair.bytes);
   return 0;
 }

@@ -102,6 +102,33 @@ void MatchTokens(IncrementalFilter& filter, std::vector<KeptToken>& tokens, bool
   }
 }
 
+// The same flags for a library that matches many rows in one call: a block of
+// rows at a time, token after token, the rows a token still has to judge go to
+// it in one call; the block's rows stay in the cache for all the tokens.
+void MatchTokensInBatches(IncrementalFilter& filter, std::vector<KeptToken>& tokens, bool firstAtTextStart,
+                          int32_t count) {
+  std::vector<int32_t>& flags = *filter.flags;
+  RowBatch batch;
+  for (int32_t start = 0; start < count; start += RowBatch::kRows) {
+    const int32_t end = std::min(count, start + RowBatch::kRows);
+    for (size_t at = 0; at < tokens.size(); ++at) {
+      KeptToken& token = tokens[at];
+      const bool setsOutright = at == 0 && firstAtTextStart;
+      batch.Clear();
+      for (int32_t row = start; row < end; ++row) {
+        if ((setsOutright || flags[row] == 1) && !token.IsTested(row)) {
+          const auto& text = (*filter.rows)[row];
+          batch.Add(row, text.data(), text.size());
+        }
+      }
+      token.MatchBatch(batch);
+      for (int32_t row = start; row < end; ++row) {
+        flags[row] = (setsOutright || flags[row] == 1) && token.Verdict(row) ? 1 : 0;
+      }
+    }
+  }
+}
+
 void SelectFirstRow(FilterList& list) { list.Select(list.shownRows.empty() ? -1 : 0); }
 
 void InactiveRefill(IncrementalFilter& filter) {
@@ -174,7 +201,11 @@ bool MatchFilterTokens(IncrementalFilter& filter) {
     if (end >= TextLimit(filter) || filter.text[end] == '\0') break;
     start = end + 1;
   }
-  MatchTokens(filter, processed, firstAtTextStart, count);
+  if (MatchesRowsAtOnce()) {
+    MatchTokensInBatches(filter, processed, firstAtTextStart, count);
+  } else {
+    MatchTokens(filter, processed, firstAtTextStart, count);
+  }
   // Tokens no longer in the text are released here.
   filter.keptTokens = std::move(processed);
   return !filter.keptTokens.empty();
@@ -190,6 +221,18 @@ void ForgetAllFilterTokens() {
   for (IncrementalFilter* filter : {&NameFilter, &PathFilter, &KeywordFilter, &FolderFilter}) {
     ForgetFilterTokens(*filter);
   }
+}
+
+void RowBatch::Clear() {
+  rows_.clear();
+  texts_.clear();
+  lengths_.clear();
+}
+
+void RowBatch::Add(int32_t row, const char* text, size_t length) {
+  rows_.push_back(row);
+  texts_.push_back(text);
+  lengths_.push_back(length);
 }
 
 KeptToken::KeptToken(std::string text, int32_t rowCount)
@@ -228,6 +271,16 @@ bool KeptToken::Matches(int32_t row, const std::string& string) {
   int8_t& result = results_[static_cast<size_t>(row)];
   if (result == kNotTested) result = MatchPattern(pattern_, string.c_str(), string.size()) ? 1 : 0;
   return result == 1;
+}
+
+void KeptToken::MatchBatch(RowBatch& batch) {
+  const int32_t count = batch.size();
+  if (count == 0) return;
+  batch.matches_.resize(static_cast<size_t>(count));
+  MatchPatternRows(pattern_, batch.texts_.data(), batch.lengths_.data(), count, batch.matches_.data());
+  for (int32_t at = 0; at < count; ++at) {
+    results_[static_cast<size_t>(batch.rows_[at])] = batch.matches_[at] == 1 ? 1 : 0;
+  }
 }
 
 void KeptToken::RemoveRow(int32_t row) {

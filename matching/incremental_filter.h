@@ -10,6 +10,25 @@
 
 constexpr int32_t kSearchTextBuffer = 2048;
 
+// The rows one token still needs verdicts for, handed to the library in one call.
+class RowBatch {
+ public:
+  // Rows per call: enough that the call's own cost vanishes, few enough that
+  // the rows gathered are still in the cache when they are matched.
+  static constexpr int32_t kRows = 1024;
+
+  void Clear();
+  void Add(int32_t row, const char* text, size_t length);
+  int32_t size() const { return static_cast<int32_t>(rows_.size()); }
+
+ private:
+  friend class KeptToken;
+  std::vector<int32_t> rows_;  // table rows
+  std::vector<const char*> texts_;
+  std::vector<size_t> lengths_;
+  std::vector<int> matches_;
+};
+
 // A processed token of the last pass, kept for the next one: typing into one token
 // leaves the others' expansion, compiled pattern and verdicts as they were.
 class KeptToken {
@@ -27,6 +46,10 @@ class KeptToken {
   size_t rowCount() const { return results_.size(); }
   // The row's verdict, asked of the library only the first time.
   bool Matches(int32_t row, const std::string& string);
+  bool IsTested(int32_t row) const { return results_[static_cast<size_t>(row)] != kNotTested; }
+  // Learns the verdicts of the batch's rows, none of them tested yet, in one call.
+  void MatchBatch(RowBatch& batch);
+  bool Verdict(int32_t row) const { return results_[static_cast<size_t>(row)] == 1; }
   void RemoveRow(int32_t row);
 
  private:

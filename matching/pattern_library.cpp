@@ -31,6 +31,7 @@ void* LoadLibraryNamedBy(const StringSettingKey& key) {
 
 bool ResolveRegexEntries() {
   PatternLibrary& lib = patternLibrary;
+  Resolve(lib.regexLibrary, "BMatchRows", lib.BMatchRows);
   return Resolve(lib.regexLibrary, "BMatch", lib.BMatch) &&
          Resolve(lib.regexLibrary, "BRegfree", lib.BRegfree);
 }
@@ -172,6 +173,21 @@ bool MatchPattern(TokenPattern& pattern, const char* row, size_t length) {
   if (patternLibrary.BMatch == nullptr) return false;
   return patternLibrary.BMatch(pattern.text.c_str(), row, row + length, &pattern.compiled,
                                patternLibrary.message) == 1;
+}
+
+bool MatchesRowsAtOnce() { return patternLibrary.BMatchRows != nullptr; }
+
+void MatchPatternRows(TokenPattern& pattern, const char* const* rows, const size_t* lengths, int32_t count,
+                      int* matches) {
+  if (count <= 0) return;
+  if (patternLibrary.BMatchRows == nullptr) {
+    for (int32_t row = 0; row < count; ++row) matches[row] = MatchPattern(pattern, rows[row], lengths[row]) ? 1 : 0;
+    return;
+  }
+  patternLibrary.BMatchRows(pattern.text.c_str(), rows, lengths, count, matches, &pattern.compiled,
+                            patternLibrary.message);
+  // An error of the pattern or a row counts as no match, as it does through BMatch.
+  for (int32_t row = 0; row < count; ++row) matches[row] = matches[row] == 1 ? 1 : 0;
 }
 
 void ReleasePattern(TokenPattern& pattern) {

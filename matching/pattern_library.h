@@ -13,6 +13,9 @@ struct BREGEXP;
 typedef int (*BMatchFunction)(const char* pattern, const char* begin, const char* end,
                               BREGEXP** handle, char* message);
 typedef void (*BRegfreeFunction)(BREGEXP* handle);
+// Optional: many rows against one pattern in one call (see regex/bregexp.h).
+typedef int (*BMatchRowsFunction)(const char* pattern, const char* const* rows, const size_t* lengths, int count,
+                                  int* results, BREGEXP** handle, char* message);
 }
 
 constexpr int kRegexMessageBuffer = 80;
@@ -22,6 +25,7 @@ struct PatternLibrary {
   void* regexLibrary = nullptr;
   BMatchFunction BMatch = nullptr;
   BRegfreeFunction BRegfree = nullptr;
+  BMatchRowsFunction BMatchRows = nullptr;  // optional: a user's library may lack it
   void* migemoLibrary = nullptr;
   MigemoOpenFunction migemoOpen = nullptr;
   MigemoCloseFunction migemoClose = nullptr;
@@ -65,4 +69,10 @@ void UnloadPatternLibrary();
 // `token` is NUL-terminated and `length` bytes long (at least 1).
 TokenPattern BuildPattern(const char* token, int32_t length);
 bool MatchPattern(TokenPattern& pattern, const char* row, size_t length);
+// Whether the bound library matches many rows in one call (MatchPatternRows).
+bool MatchesRowsAtOnce();
+// Row i is lengths[i] bytes at rows[i]; matches[i] becomes 1 or 0 as MatchPattern
+// would give. Through BMatchRows when bound, else BMatch row by row.
+void MatchPatternRows(TokenPattern& pattern, const char* const* rows, const size_t* lengths, int32_t count,
+                      int* matches);
 void ReleasePattern(TokenPattern& pattern);

@@ -1,4 +1,4 @@
-// BMatch and BRegfree: the compiled form of one pattern text lives in the
+// BMatch, BMatchRows and BRegfree: the compiled form of one pattern text lives in the
 // caller's handle and serves every row until another pattern text comes.
 #include "regex/bregexp.h"
 
@@ -101,11 +101,13 @@ bool SamePatternText(const BREGEXP& handle, const char* pattern) {
   return true;
 }
 
-int MatchOrThrow(const char* pattern, const char* begin, const char* end, BREGEXP** handle, char* message) {
+// The handle compiled from `pattern`, made anew when it holds another text;
+// nullptr with `message` written when it is not ours or the pattern is invalid.
+BREGEXP* CompiledHandle(const char* pattern, BREGEXP** handle, char* message) {
   BREGEXP* current = *handle;
   if (current != nullptr && current->tag != kHandleTag) {
     WriteMessage(message, "handle was not made by BMatch");
-    return -1;
+    return nullptr;
   }
   if (current == nullptr || !SamePatternText(*current, pattern)) {
     BREGEXP* fresh = new BREGEXP(pattern);
@@ -114,15 +116,53 @@ int MatchOrThrow(const char* pattern, const char* begin, const char* end, BREGEX
   }
   if (!current->compiled) {
     WriteMessage(message, current->error);
-    return -1;
+    return nullptr;
   }
-  const int result = current->Match(reinterpret_cast<const unsigned char*>(begin), static_cast<size_t>(end - begin));
+  return current;
+}
+
+int MatchRow(BREGEXP& compiled, const char* begin, size_t length) {
+  return compiled.Match(reinterpret_cast<const unsigned char*>(begin), length);
+}
+
+int MatchOrThrow(const char* pattern, const char* begin, const char* end, BREGEXP** handle, char* message) {
+  BREGEXP* compiled = CompiledHandle(pattern, handle, message);
+  if (compiled == nullptr) return -1;
+  const int result = MatchRow(*compiled, begin, static_cast<size_t>(end - begin));
   if (result < 0) {
-    WriteMessage(message, current->error);
+    WriteMessage(message, compiled->error);
   } else if (message != nullptr) {
     message[0] = '\0';
   }
   return result;
+}
+
+// A row's result is what BMatch gives for it alone; a row it would refuse
+// (no bytes to point at) costs that row only, as it would there.
+int MatchRowsOrThrow(const char* pattern, const char* const* rows, const size_t* lengths, int count, int* results,
+                     BREGEXP** handle, char* message) {
+  if (message != nullptr) message[0] = '\0';
+  if (count == 0) return 0;
+  BREGEXP* compiled = CompiledHandle(pattern, handle, message);
+  if (compiled == nullptr) return -1;
+  int matched = 0;
+  for (int row = 0; row < count; ++row) {
+    int result = -1;
+    if (rows[row] == nullptr) {
+      WriteMessage(message, "invalid argument");
+    } else {
+      result = MatchRow(*compiled, rows[row], lengths[row]);
+      if (result < 0) WriteMessage(message, compiled->error);
+    }
+    results[row] = result;
+    if (result == 1) ++matched;
+  }
+  return matched;
+}
+
+void FailAllRows(int* results, int count) {
+  if (results == nullptr) return;
+  for (int row = 0; row < count; ++row) results[row] = -1;
 }
 
 }  // namespace
@@ -148,6 +188,27 @@ extern "C" int BMatch(const char* pattern, const char* begin, const char* end, B
   } catch (...) {
     WriteMessage(message, "internal error");
   }
+  return -1;
+}
+
+extern "C" int BMatchRows(const char* pattern, const char* const* rows, const size_t* lengths, int count,
+                          int* results, BREGEXP** handle, char* message) {
+  if (pattern == nullptr || handle == nullptr || count < 0 ||
+      (count > 0 && (rows == nullptr || lengths == nullptr || results == nullptr))) {
+    WriteMessage(message, "invalid argument");
+    FailAllRows(results, count);
+    return -1;
+  }
+  try {
+    const int matched = MatchRowsOrThrow(pattern, rows, lengths, count, results, handle, message);
+    if (matched < 0) FailAllRows(results, count);
+    return matched;
+  } catch (const std::bad_alloc&) {
+    WriteMessage(message, "out of memory");
+  } catch (...) {
+    WriteMessage(message, "internal error");
+  }
+  FailAllRows(results, count);
   return -1;
 }
 

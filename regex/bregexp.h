@@ -1,6 +1,8 @@
-// The two entry points our regex library exports, with plain C linkage and the
+// The entry points our regex library exports, with plain C linkage and the
 // C calling convention on every platform (a caller binds them by name).
 #pragma once
+
+#include <stddef.h>
 
 extern "C" {
 struct BREGEXP;
@@ -11,6 +13,25 @@ struct BREGEXP;
 // `*handle` keeps the compiled form between calls; nullptr at the first call.
 int BMatch(const char* pattern, const char* begin, const char* end, BREGEXP** handle, char* message);
 
-// Frees what BMatch left in a handle; accepts nullptr.
+// Optional: one pattern against `count` rows in one call, for a caller that
+// would otherwise call BMatch once per row and have the pattern text compared
+// each time. A caller binds it by name and falls back to BMatch when it is
+// missing; any library may offer it with this exact contract.
+// - Row i is the `lengths[i]` bytes at `rows[i]` (no NUL needed; NULs count as
+//   bytes), as BMatch's [rows[i], rows[i] + lengths[i]).
+// - `results[i]` receives what BMatch would give for that row alone: 1, 0, or
+//   negative for an error of that row (a row pointer of nullptr is one).
+// - The return value is the number of rows whose result is 1. It is negative
+//   when nothing was matched (an invalid argument or pattern, a handle not
+//   made by this library, no memory): every result is then negative too.
+// - `message` (80 bytes, or nullptr) holds the last error seen, empty when
+//   there was none, by BMatch's rules.
+// - `*handle` is shared with BMatch: the compiled form either entry left is
+//   kept when the pattern text is the same, and freed by BRegfree.
+// - `count` 0 matches nothing, returns 0 and leaves the handle as it was.
+int BMatchRows(const char* pattern, const char* const* rows, const size_t* lengths, int count, int* results,
+               BREGEXP** handle, char* message);
+
+// Frees what BMatch or BMatchRows left in a handle; accepts nullptr.
 void BRegfree(BREGEXP* handle);
 }

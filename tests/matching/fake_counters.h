@@ -2,10 +2,12 @@
 #pragma once
 
 struct FakeRegexCounters {
-  int compiles = 0;    // BMatch calls that found an empty handle
+  int compiles = 0;    // BMatch or BMatchRows calls that found an empty handle
   int matches = 0;     // BMatch calls
   int frees = 0;       // BRegfree calls
   int emptyFrees = 0;  // BRegfree calls with an empty handle
+  int batches = 0;     // BMatchRows calls (the variant built WITH_BMATCH_ROWS)
+  int batchRows = 0;   // rows given to BMatchRows
 };
 
 struct FakeMigemoCounters {

@@ -1,7 +1,9 @@
 // A regex library for tests that counts its calls. Its "expression" is a plain
 // substring; built in variants that leave out one entry point (OMIT_BMATCH,
-// OMIT_BREGFREE) to show that the binding refuses an incomplete library.
+// OMIT_BREGFREE) to show that the binding refuses an incomplete library, and in
+// one that also offers BMatchRows (WITH_BMATCH_ROWS).
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "tests/matching/fake_counters.h"
@@ -17,16 +19,16 @@ FakeRegexCounters counters;
 
 FAKE_EXPORT FakeRegexCounters* fake_regex_counters() { return &counters; }
 
-#ifndef OMIT_BMATCH
-FAKE_EXPORT int BMatch(const char* pattern, const char* begin, const char* end, BREGEXP** handle,
-                       char* message) {
-  ++counters.matches;
-  message[0] = '\0';
+#if !defined(OMIT_BMATCH) || defined(WITH_BMATCH_ROWS)
+namespace {
+
+// Compiles into an empty handle; false for a pattern without its two slashes.
+bool Compile(const char* pattern, BREGEXP** handle) {
   if (*handle == nullptr) {
     ++counters.compiles;
     const char* first = std::strchr(pattern, '/');
     const char* last = std::strrchr(pattern, '/');
-    if (first == nullptr || last == first) return -1;
+    if (first == nullptr || last == first) return false;
     const size_t length = std::min<size_t>(static_cast<size_t>(last - first - 1), 255);
     // One compiled form per handle: a filter keeps several patterns alive at once.
     BREGEXP* compiled = new BREGEXP;
@@ -34,8 +36,43 @@ FAKE_EXPORT int BMatch(const char* pattern, const char* begin, const char* end, 
     compiled->expression[length] = '\0';
     *handle = compiled;
   }
-  const char* expression = (*handle)->expression;
+  return true;
+}
+
+int Contains(const BREGEXP& compiled, const char* begin, const char* end) {
+  const char* expression = compiled.expression;
   return std::search(begin, end, expression, expression + std::strlen(expression)) != end ? 1 : 0;
+}
+
+}  // namespace
+#endif
+
+#ifndef OMIT_BMATCH
+FAKE_EXPORT int BMatch(const char* pattern, const char* begin, const char* end, BREGEXP** handle,
+                       char* message) {
+  ++counters.matches;
+  message[0] = '\0';
+  if (!Compile(pattern, handle)) return -1;
+  return Contains(**handle, begin, end);
+}
+#endif
+
+#ifdef WITH_BMATCH_ROWS
+FAKE_EXPORT int BMatchRows(const char* pattern, const char* const* rows, const size_t* lengths, int count,
+                           int* results, BREGEXP** handle, char* message) {
+  ++counters.batches;
+  counters.batchRows += count;
+  message[0] = '\0';
+  if (!Compile(pattern, handle)) {
+    std::fill(results, results + count, -1);
+    return -1;
+  }
+  int matched = 0;
+  for (int row = 0; row < count; ++row) {
+    results[row] = Contains(**handle, rows[row], rows[row] + lengths[row]);
+    matched += results[row];
+  }
+  return matched;
 }
 #endif
 

@@ -30,6 +30,23 @@ const std::vector<std::string> kKeywords = {"alpha", "beta", "gamma", "delta"};
 
 enum class Box { Name, Path, Keyword, SetSkip };
 
+// Leaves the bound library's BMatchRows unused while it lives: the filter then
+// asks BMatch row by row, as with a library that lacks the entry.
+class RowByRowOnly {
+ public:
+  explicit RowByRowOnly(bool active) : saved_(patternLibrary.BMatchRows) {
+    if (active) patternLibrary.BMatchRows = nullptr;
+  }
+  ~RowByRowOnly() { patternLibrary.BMatchRows = saved_; }
+  RowByRowOnly(const RowByRowOnly&) = delete;
+  RowByRowOnly& operator=(const RowByRowOnly&) = delete;
+
+ private:
+  BMatchRowsFunction saved_;
+};
+
+const char* WayName(bool rowByRow) { return rowByRow ? "BMatch row by row" : "BMatchRows"; }
+
 struct Step {
   Box box;
   std::string text;
@@ -120,6 +137,9 @@ class FilterTest : public MatchingTest {
     return text;
   }
 
+  // Every case of kFilterCases from fresh tables.
+  void ExpectFilterCases();
+
   std::vector<std::string> lines, names, keywordRows;
   std::vector<int32_t> nameMatch, pathMatch, keywordMatch;
   int32_t liveCount = 0, keywordCount = 0;
@@ -183,7 +203,17 @@ const FilterCase kFilterCases[] = {
     {"text cut to 2047 bytes", 0, {{Box::Name, kLongStars + "memoq"}}, {5}, "000001"},
 };
 
+// Both ways of asking our library give the same lists and flags.
 TEST_F(FilterTest, SearchTextsAgainstTheTable) {
+  ASSERT_TRUE(MatchesRowsAtOnce());
+  for (const bool rowByRow : {false, true}) {
+    SCOPED_TRACE(WayName(rowByRow));
+    const RowByRowOnly way(rowByRow);
+    ExpectFilterCases();
+  }
+}
+
+void FilterTest::ExpectFilterCases() {
   for (const FilterCase& c : kFilterCases) {
     SCOPED_TRACE(c.name);
     ResetTables(kBookmarks, kKeywords);
@@ -315,9 +345,14 @@ TEST_F(MigemoFilterTest, TokensAreExpandedPerToken) {
       {kSoftTable.substr(0, 2) + "*txt", {2}},  // double-byte: as typed
       {"sofuto", {2}},
   };
-  for (const Case& c : cases) {
-    Type(NameFilter, c.text);
-    EXPECT_EQ(mainList.shownRows, c.shown) << c.text;
+  for (const bool rowByRow : {false, true}) {
+    SCOPED_TRACE(WayName(rowByRow));
+    const RowByRowOnly way(rowByRow);
+    ForgetAllFilterTokens();
+    for (const Case& c : cases) {
+      Type(NameFilter, c.text);
+      EXPECT_EQ(mainList.shownRows, c.shown) << c.text;
+    }
   }
 }
 
@@ -356,8 +391,9 @@ class FilterCallTest : public FilterTest {
     ResetTables(kBookmarks, kKeywords);
   }
   FakeRegexCounters Delta(const FakeRegexCounters& before) const {
-    return {counters->compiles - before.compiles, counters->matches - before.matches,
-            counters->frees - before.frees, counters->emptyFrees - before.emptyFrees};
+    return {counters->compiles - before.compiles,     counters->matches - before.matches,
+            counters->frees - before.frees,           counters->emptyFrees - before.emptyFrees,
+            counters->batches - before.batches,       counters->batchRows - before.batchRows};
   }
   FakeRegexCounters* counters = nullptr;
 };
@@ -471,6 +507,85 @@ TEST_F(FilterCallTest, InactiveAndSkippedPassesCallNothing) {
   const FakeRegexCounters delta = Delta(before);
   EXPECT_EQ(delta.matches, 0);
   EXPECT_EQ(delta.frees, 0);
+}
+
+// The same typing through a counting library that offers BMatchRows and one that
+// does not: the same lists and flags after every step, the same rows asked, and
+// with the entry never one BMatch. Enough rows for several batches, so that a
+// token's flags meet the next token's across a batch's edge.
+class FilterRowsCallTest : public FilterCallTest {
+ protected:
+  void SetUp() override { MatchingTest::SetUp(); }
+
+  struct Seen {
+    std::vector<int32_t> shown;
+    std::string nameFlags, pathFlags;
+    FakeRegexCounters calls;
+  };
+
+  static std::vector<std::string> ManyBookmarks() {
+    const char* const folders[] = {"Docs", "Work", "Music"};
+    std::vector<std::string> rows;
+    for (int row = 0; row < 2500; ++row) {
+      rows.push_back(std::string("C:\\") + folders[row % 3] + "\\" + (row % 7 == 0 ? "memo" : "file") +
+                     std::to_string(row) + (row % 2 == 0 ? ".doc" : ".txt"));
+    }
+    return rows;
+  }
+
+  // Types `steps` into fresh tables, with the table's row 1030 removed (and the
+  // filters told) before step `removeBefore`.
+  std::vector<Seen> TypeThrough(const std::string& library, const std::vector<Step>& steps, size_t removeBefore) {
+    UnloadMatching();
+    WriteSettings("[dll_path]\nbregexpDll=" + FakeLibraryPath(library) + "\n");
+    EXPECT_TRUE(LoadPatternLibrary());
+    counters = reinterpret_cast<FakeRegexCountersFunction>(
+        platform::LibrarySymbol(patternLibrary.regexLibrary, "fake_regex_counters"))();
+    ResetTables(ManyBookmarks(), {});
+    std::vector<Seen> seen;
+    for (size_t at = 0; at < steps.size(); ++at) {
+      if (at == removeBefore) RemoveRow1030();
+      const FakeRegexCounters before = *counters;
+      Run(steps[at]);
+      seen.push_back({mainList.shownRows, FlagText(nameMatch), FlagText(pathMatch), Delta(before)});
+    }
+    return seen;
+  }
+
+  void RemoveRow1030() {
+    constexpr int32_t kRow = 1030;
+    for (auto* strings : {&lines, &names}) strings->erase(strings->begin() + kRow);
+    for (auto* flags : {&nameMatch, &pathMatch}) flags->erase(flags->begin() + kRow);
+    --liveCount;
+    RemoveFilterRow(NameFilter, kRow);
+    RemoveFilterRow(PathFilter, kRow);
+  }
+};
+
+TEST_F(FilterRowsCallTest, EntryAsksTheRowsBMatchWouldAndGivesTheSameLists) {
+  const std::vector<Step> steps = {
+      // "t" keeps its verdicts on every row, also those "o" then shuts out.
+      {Box::Name, "t"},      {Box::Name, "o*t"},  {Box::Name, "o*tx"}, {Box::Name, "o*t"},
+      {Box::Name, "*memo"},  {Box::Path, "Docs"}, {Box::Name, "1*2"},  {Box::Name, "1*2*txt"},
+      {Box::Name, "1*2*tx"}, {Box::Path, ""},     {Box::Name, "doc"},  {Box::Path, "Music*9"},
+  };
+  const std::vector<Seen> rowByRow = TypeThrough("zelvo_fake_regex", steps, 8);
+  const std::vector<Seen> atOnce = TypeThrough("zelvo_fake_regex_rows", steps, 8);
+  ASSERT_EQ(rowByRow.size(), atOnce.size());
+  for (size_t at = 0; at < steps.size(); ++at) {
+    SCOPED_TRACE(steps[at].text);
+    EXPECT_EQ(atOnce[at].shown, rowByRow[at].shown);
+    EXPECT_EQ(atOnce[at].nameFlags, rowByRow[at].nameFlags);
+    EXPECT_EQ(atOnce[at].pathFlags, rowByRow[at].pathFlags);
+    EXPECT_EQ(rowByRow[at].calls.batches, 0);
+    EXPECT_EQ(atOnce[at].calls.matches, 0);
+    EXPECT_EQ(atOnce[at].calls.batchRows, rowByRow[at].calls.matches);
+    EXPECT_EQ(atOnce[at].calls.compiles, rowByRow[at].calls.compiles);
+  }
+  // "t" on 2,500 rows: three calls, not 2,500.
+  EXPECT_EQ(atOnce[0].calls.batches, 3);
+  EXPECT_EQ(atOnce[0].calls.batchRows, 2500);
+  EXPECT_FALSE(atOnce[7].shown.empty());
 }
 
 }  // namespace

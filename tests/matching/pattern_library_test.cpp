@@ -381,6 +381,50 @@ TEST_F(PatternTest, MatchIsCaselessShiftJisAwareAndFalseOnErrors) {
   }
 }
 
+// Many rows in one call give what MatchPattern gives row by row, through our
+// library's BMatchRows and through BMatch alone when a library lacks the entry.
+TEST_F(PatternTest, RowsAtOnceMatchAsRowByRow) {
+  const std::vector<std::string> rows = {
+      "C:\\DOCS\\x", "C:\\Music\\x", "C:\\x", "C:\\xy", "C:\\" + kSoftSjis.substr(0, 2) + "x",
+      "(", "C:\\[", "", std::string("a\0doc", 5), "C:\\" + kKensakuSjis + ".txt"};
+  const char* const tokens[] = {"doc", "^C:", "x$", "\\\\x", "(", "[", "o", "txt"};
+  struct Library {
+    const char* name;
+    std::string settings;
+    bool hasEntry;
+  };
+  const Library libraries[] = {
+      {"ours", RegexOnlySettings(), true},
+      {"without the entry", "[dll_path]\nbregexpDll=" + FakeLibraryPath("zelvo_fake_regex") + "\n", false},
+      {"with the entry", "[dll_path]\nbregexpDll=" + FakeLibraryPath("zelvo_fake_regex_rows") + "\n", true},
+  };
+  std::vector<const char*> texts;
+  std::vector<size_t> lengths;
+  for (const std::string& row : rows) {
+    texts.push_back(row.data());
+    lengths.push_back(row.size());
+  }
+  for (const Library& library : libraries) {
+    SCOPED_TRACE(library.name);
+    UnloadPatternLibrary();
+    WriteSettings(library.settings);
+    ASSERT_TRUE(LoadPatternLibrary());
+    EXPECT_EQ(MatchesRowsAtOnce(), library.hasEntry);
+    for (const char* token : tokens) {
+      SCOPED_TRACE(token);
+      TokenPattern single = BuildPattern(token, static_cast<int32_t>(std::string(token).size()));
+      TokenPattern many = BuildPattern(token, static_cast<int32_t>(std::string(token).size()));
+      std::vector<int> matches(rows.size(), 7);
+      MatchPatternRows(many, texts.data(), lengths.data(), static_cast<int32_t>(rows.size()), matches.data());
+      for (size_t row = 0; row < rows.size(); ++row) {
+        EXPECT_EQ(matches[row], MatchPattern(single, texts[row], lengths[row]) ? 1 : 0) << "row " << row;
+      }
+      ReleasePattern(single);
+      ReleasePattern(many);
+    }
+  }
+}
+
 // C/Migemo stand-in: what the binding does with a query that gives nothing, and
 // that every expansion goes back to the library.
 TEST_F(PatternTest, QueryWithoutExpansionLeavesTheTokenAsTyped) {
