@@ -1,12 +1,38 @@
 #include "bench/bench_rows.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <random>
 #include <stdexcept>
 
 namespace {
 
+#ifdef _WIN32
+constexpr UINT kShiftJis = 932;
+
+// Through UTF-16, as Windows converts; MB_ERR_INVALID_CHARS and the default
+// character used tell a text the other code page cannot hold.
+std::string Convert(UINT to, UINT from, const std::string& text) {
+  if (text.empty()) return text;
+  const int length = static_cast<int>(text.size());
+  const int wideLength = MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+  if (wideLength <= 0) throw std::runtime_error("cannot convert " + text);
+  std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+  MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), wideLength);
+  BOOL defaulted = FALSE;
+  BOOL* const usedDefault = to == CP_UTF8 ? nullptr : &defaulted;
+  const DWORD flags = to == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int outLength = WideCharToMultiByte(to, flags, wide.data(), wideLength, nullptr, 0, nullptr, usedDefault);
+  std::string out(static_cast<size_t>(outLength), '\0');
+  WideCharToMultiByte(to, flags, wide.data(), wideLength, out.data(), outLength, nullptr, usedDefault);
+  if (outLength <= 0 || defaulted) throw std::runtime_error("cannot convert " + text);
+  return out;
+}
+#else
 std::string Convert(const char* to, const char* from, const std::string& text) {
   iconv_t converter = iconv_open(to, from);
   if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 converter");
@@ -22,11 +48,17 @@ std::string Convert(const char* to, const char* from, const std::string& text) {
   out.resize(out.size() - outLeft);
   return out;
 }
+#endif
 
 }  // namespace
 
+#ifdef _WIN32
+std::string ToShiftJis(const std::string& utf8) { return Convert(kShiftJis, CP_UTF8, utf8); }
+std::string FromShiftJis(const std::string& sjis) { return Convert(CP_UTF8, kShiftJis, sjis); }
+#else
 std::string ToShiftJis(const std::string& utf8) { return Convert("CP932", "UTF-8", utf8); }
 std::string FromShiftJis(const std::string& sjis) { return Convert("UTF-8", "CP932", sjis); }
+#endif
 
 namespace {
 

@@ -43,6 +43,8 @@ inline bool operator!=(RowView a, RowView b) { return !(a == b); }
 inline bool operator!=(RowView a, const std::string& b) { return !(a == b); }
 inline bool operator!=(const std::string& a, RowView b) { return !(b == a); }
 inline bool operator!=(RowView a, const char* b) { return !(a == b); }
+inline std::string operator+(const std::string& a, RowView b) { return std::string(a).append(b.data(), b.size()); }
+inline std::string operator+(RowView a, const std::string& b) { return a.str().append(b); }
 std::ostream& operator<<(std::ostream& out, RowView row);
 
 // Where a row lies in its list's buffer. Lists are under 2 GiB (kLargestListFile).

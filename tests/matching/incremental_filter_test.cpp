@@ -89,7 +89,7 @@ class FilterTest : public MatchingTest {
     skipNextUpdate = false;
   }
 
-  static void Wire(IncrementalFilter& filter, const std::vector<std::string>& rows,
+  static void Wire(IncrementalFilter& filter, const RowList& rows,
                    std::vector<int32_t>& flags, const int32_t& count, FilterList& list) {
     filter.rows = &rows;
     filter.flags = &flags;
@@ -120,7 +120,7 @@ class FilterTest : public MatchingTest {
     return text;
   }
 
-  std::vector<std::string> lines, names, keywordRows;
+  RowList lines, names, keywordRows;
   std::vector<int32_t> nameMatch, pathMatch, keywordMatch;
   int32_t liveCount = 0, keywordCount = 0;
   VectorFilterList mainList, keywordList;
@@ -405,7 +405,7 @@ TEST_F(FilterCallTest, TypingIntoTheLastTokenMatchesOnlyThatToken) {
 TEST_F(FilterCallTest, KeptVerdictsFollowTheRows) {
   Type(NameFilter, "o*t");
   const auto removeFirstRow = [this](bool tellFilters) {
-    for (auto* strings : {&lines, &names}) strings->erase(strings->begin());
+    for (auto* strings : {&lines, &names}) strings->RemoveAt(0, strings->size());
     for (auto* flags : {&nameMatch, &pathMatch}) flags->erase(flags->begin());
     --liveCount;
     if (tellFilters) {
