@@ -34,7 +34,7 @@ struct Query {
 };
 
 struct BookmarkTable {
-  std::vector<std::string> lines, names;
+  RowList lines, names;
   std::vector<int32_t> nameMatch, pathMatch;
   int32_t liveCount = 0;
   VectorFilterList list;
@@ -145,9 +145,9 @@ std::vector<std::string> GrepArguments(const std::vector<std::string>& expressio
 // Two floors for a pass over the rows, both a memchr for a byte no row holds: one call
 // per row (what visiting each row costs, call and all), and one call over the list's
 // bytes in one block (what reading the bytes alone costs).
-size_t ReadEveryRow(const std::vector<std::string>& rows) {
+size_t ReadEveryRow(const RowList& rows) {
   size_t found = 0;
-  for (const std::string& row : rows) found += std::memchr(row.data(), '\x01', row.size()) != nullptr ? 1 : 0;
+  for (const RowView row : rows) found += std::memchr(row.data(), '\x01', row.size()) != nullptr ? 1 : 0;
   return found;
 }
 
@@ -167,6 +167,7 @@ std::string only;  // --only=LABEL: one query
 
 struct Tables {
   BookmarkTable& table;
+  const std::vector<std::string>& sjisLines;  // the table's rows as strings, for the baselines
   const std::vector<std::string>& utf8Lines;
   const std::string& block;  // the rows one after the other, as in the list file
   const ListFiles& files;
@@ -223,7 +224,7 @@ void RunBaselines(const Tables& t, const Query& query, const std::vector<std::st
   Engine& pcre2 = row.engines[kPcre2];
   pcre2.times.push_back(TimeOf([&] { pcre2.rows = Pcre2Utf8MatchCount(t.utf8Lines, utf8Expressions); }));
   Engine& onig = row.engines[kOniguruma];
-  onig.times.push_back(TimeOf([&] { onig.rows = OnigurumaMatchCount(t.table.lines, expressions); }));
+  onig.times.push_back(TimeOf([&] { onig.rows = OnigurumaMatchCount(t.sjisLines, expressions); }));
   std::string out;
   // fzf reads UTF-8: given Shift_JIS it would see other characters and find other rows.
   const std::string fzfQuery = FromShiftJis(query.fzfQuery);
@@ -374,20 +375,21 @@ int main(int argc, char** argv) {
   std::vector<Row> results;
   for (size_t size : sizes) {
     BookmarkTable table;
-    table.lines = MakeBookmarks(size);
-    for (const std::string& line : table.lines) table.names.push_back(DisplayNameOf(line));
+    const std::vector<std::string> sjisLines = MakeBookmarks(size);
+    table.lines = sjisLines;
+    for (const std::string& line : sjisLines) table.names.push_back(DisplayNameOf(line));
     table.nameMatch.assign(size, 1);
     table.pathMatch.assign(size, 1);
     table.liveCount = static_cast<int32_t>(size);
     Wire(table);
     std::vector<std::string> utf8Lines;
     if (!oursOnly) {
-      for (const std::string& line : table.lines) utf8Lines.push_back(FromShiftJis(line));
+      for (const std::string& line : sjisLines) utf8Lines.push_back(FromShiftJis(line));
     }
     const std::string base = (folder / ("bookmarks-" + std::to_string(size))).string();
     const ListFiles files{base + ".txt", base + ".utf8.txt"};
     std::string block;
-    for (const std::string& line : table.lines) block += line + '\n';
+    for (const std::string& line : sjisLines) block += line + '\n';
     // The list files are for the baselines' programs.
     if (!oursOnly) {
       std::ofstream out(files.shiftJis, std::ios::binary);
@@ -399,7 +401,7 @@ int main(int argc, char** argv) {
     }
     for (const Query& query : queries) {
       if (!only.empty() && query.label != only) continue;
-      results.push_back(Measure(Tables{table, utf8Lines, block, files}, query));
+      results.push_back(Measure(Tables{table, sjisLines, utf8Lines, block, files}, query));
       PrintRow(results.back());
     }
     if (only.empty()) {

@@ -1,11 +1,17 @@
-// Times the load of a large bookmark list (LoadListFile: the read and the line
-// splitter) beside a plain read of the same file into one buffer, and the
-// write-back at close (SaveListFile with the table's source) beside a plain
-// write and flush of the bytes it writes: with the file unchanged and nothing
-// deleted, with 4 rows deleted, and with 4 deleted while another program moved
-// one row from the first quarter of the file to its last.
+// Times the picker's load of a large bookmark list (BuildEntryTable: the read,
+// the rows cut in place, their hashes and display names) beside a plain read
+// of the same file into one buffer, and the write-back at close (SaveListFile
+// with the keyword table's source) beside a plain write and flush of the bytes
+// it writes: with the file unchanged and nothing deleted, with 4 rows deleted,
+// with 4 deleted and rows appended since the load, and with 4 deleted while
+// another program moved one row from the first quarter of the file to its last.
+// Every close is checked against the bytes it should leave.
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <malloc.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -31,9 +37,26 @@ double Milliseconds(const std::function<void()>& action) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Each time of a run, and the ratio to the baseline of the same run.
+struct Times {
+  std::vector<double> ms, ratio;
+  void Add(double time, double baseline) {
+    ms.push_back(time);
+    ratio.push_back(time / baseline);
+  }
+};
+
 double MedianOf(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+void PrintTimes(const char* what, const Times& times, const Times& baseline, const char* baselineName) {
+  const auto [ratioLow, ratioHigh] = std::minmax_element(times.ratio.begin(), times.ratio.end());
+  const auto [low, high] = std::minmax_element(baseline.ms.begin(), baseline.ms.end());
+  std::printf("  %-30s %8.2f ms  %-11s %7.2f ms (%.2f-%.2f)  ratio %.2fx (%.2f-%.2f)\n", what,
+              MedianOf(times.ms), baselineName, MedianOf(baseline.ms), *low, *high,
+              MedianOf(times.ratio), *ratioLow, *ratioHigh);
 }
 
 std::string ReadPlain(const std::string& path) {
@@ -55,18 +78,41 @@ std::string Joined(const std::vector<std::string>& rows) {
   return bytes;
 }
 
-enum class Close { Unchanged, FourDeletions, RowMoved };
+enum class Close { Unchanged, FourDeletions, RowsAppended, RowMoved };
+constexpr int kAppendedRows = 10;
+
+// The rows a close of `kind` should leave, without the 4 it deletes.
+std::vector<std::string> ExpectedRows(std::vector<std::string> rows, Close kind) {
+  if (kind == Close::Unchanged) return rows;
+  // The deleted texts, as TimeOneClose picks them, taken out where they now stand.
+  std::vector<std::string> removed;
+  std::vector<std::string> left = rows;
+  for (size_t k = 1; k <= 4; ++k) {
+    const size_t row = (rows.size() - (k - 1)) / 5 * k;
+    removed.push_back(left[row]);
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>(row));
+  }
+  if (kind == Close::RowMoved) {
+    const auto from = rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 4);
+    std::rotate(from, from + 1, rows.begin() + static_cast<std::ptrdiff_t>(rows.size() * 3 / 4));
+  }
+  if (kind == Close::RowsAppended) {
+    for (int k = 0; k < kAppendedRows; ++k) rows.push_back("C:\\appended\\" + std::to_string(k));
+  }
+  for (const std::string& text : removed) rows.erase(std::find(rows.begin(), rows.end(), text));
+  return rows;
+}
 
 struct CloseTimes {
-  std::vector<double> close, plain;
+  Times close, plain;
+  bool wrong = false;
 };
 
 // One close of the picker's keyword table of `rows`, beside a plain write and
 // flush of the bytes that close left; the list is put back first.
-void TimeOneClose(const fs::path& list, const fs::path& plainFile,
-                  const std::vector<std::string>& rows, Close kind, CloseTimes& times) {
-  const std::string original = Joined(rows);
-  WriteAndFlush(list.string(), original);
+void TimeOneClose(const fs::path& list, const fs::path& plainFile, const std::vector<std::string>& rows,
+                  const std::string& expected, Close kind, CloseTimes& times) {
+  WriteAndFlush(list.string(), Joined(rows));
   KeywordTable table;
   BuildKeywordTable(table, list.string());
   if (kind != Close::Unchanged) {
@@ -78,72 +124,79 @@ void TimeOneClose(const fs::path& list, const fs::path& plainFile,
     std::rotate(from, from + 1, moved.begin() + static_cast<std::ptrdiff_t>(moved.size() * 3 / 4));
     WriteAndFlush(list.string(), Joined(moved));
   }
-  bool saved = false;
-  times.close.push_back(Milliseconds(
-      [&] { saved = SaveListFile(list.string(), table.keywords, table.liveCount, &table.source); }));
-  const std::string written = ReadPlain(list.string());
-  times.plain.push_back(Milliseconds([&] { WriteAndFlush(plainFile.string(), written); }));
-  if (!saved || (kind != Close::Unchanged && written.size() >= original.size())) {
-    std::printf("  the close did not take the deletions out\n");
+  if (kind == Close::RowsAppended) {
+    for (int k = 0; k < kAppendedRows; ++k) AppendListLine(list.string(), "C:\\appended\\" + std::to_string(k));
   }
-}
-
-void PrintRatio(const char* what, const CloseTimes& times) {
-  const double close = MedianOf(times.close);
-  const double plain = MedianOf(times.plain);
-  std::printf("  %-28s %8.2f ms  write+flush %8.2f ms  (%.2fx)\n", what, close, plain, close / plain);
+  bool saved = false;
+  const double close = Milliseconds(
+      [&] { saved = SaveListFile(list.string(), table.keywords, table.liveCount, &table.source); });
+  const std::string written = ReadPlain(list.string());
+  times.plain.Add(Milliseconds([&] { WriteAndFlush(plainFile.string(), written); }), 1.0);
+  times.close.Add(close, times.plain.ms.back());
+  if (!saved || written != expected) times.wrong = true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
   // Each run frees the million rows of the one before, which a picker at its
   // close has not done: without fast bins glibc joins those chunks as they are
   // freed, not inside the next timing.
   mallopt(M_MXFAST, 0);
+#endif
   const size_t count = argc > 1 ? std::stoul(argv[1]) : 1000000;
-  const int runs = argc > 2 ? std::stoi(argv[2]) : 9;
+  const int runs = std::max(argc > 2 ? std::stoi(argv[2]) : 5, 1);
   const std::string stem = "zelvo-list-bench-" + std::to_string(getpid());
   const fs::path file = fs::temp_directory_path() / (stem + ".txt");
   const fs::path plainFile = fs::temp_directory_path() / (stem + "-plain.txt");
   const std::vector<std::string> bookmarks = MakeBookmarks(count);
   WriteAndFlush(file.string(), Joined(bookmarks));
-  std::vector<double> plain, load, split;
+  Times plain, entries, keywords, lineArray;
   size_t rows = 0;
   size_t bytes = 0;
-  // Interleaved, so that a slow moment of the shared machine falls on all three alike.
+  // Interleaved, so that a slow moment of the shared machine falls on all alike.
   for (int run = 0; run < runs; ++run) {
     // Each result outlives its timing: freeing a million rows is no part of a load.
     std::string text;
-    LineArray lines;
-    plain.push_back(Milliseconds([&] { text = ReadPlain(file.string()); }));
+    plain.Add(Milliseconds([&] { text = ReadPlain(file.string()); }), 1.0);
     bytes = text.size();
-    split.push_back(Milliseconds([&] { lines = SplitLines(text.c_str()); }));
-    lines = LineArray();
-    // With its source, as the picker loads a list: the write-back needs the row hashes.
+    const double read = plain.ms.back();
+    EntryTable entryTable;
+    entries.Add(Milliseconds([&] { BuildEntryTable(entryTable, file.string()); }), read);
+    rows = entryTable.lines.size();
+    KeywordTable keywordTable;
+    keywords.Add(Milliseconds([&] { BuildKeywordTable(keywordTable, file.string()); }), read);
+    LineArray lines;
     ListSource source;
-    load.push_back(Milliseconds([&] { lines = LoadListFile(file.string(), &source); }));
-    rows = lines.size();
+    lineArray.Add(Milliseconds([&] { lines = LoadListFile(file.string(), &source); }), read);
   }
-  const double plainMs = MedianOf(plain);
-  const double loadMs = MedianOf(load);
-  std::printf("%zu lines, %zu bytes, median of %d interleaved runs\n", rows, bytes, runs);
-  std::printf("  plain read        %8.2f ms\n", plainMs);
-  std::printf("  SplitLines alone  %8.2f ms\n", MedianOf(split));
-  std::printf("  LoadListFile      %8.2f ms  (%.2fx the plain read)\n", loadMs, loadMs / plainMs);
+  std::printf("%zu lines, %zu bytes, medians of %d interleaved runs (range)\n", rows, bytes, runs);
+  PrintTimes("BuildEntryTable", entries, plain, "plain read");
+  PrintTimes("BuildKeywordTable", keywords, plain, "plain read");
+  PrintTimes("LoadListFile (strings)", lineArray, plain, "plain read");
 
-  CloseTimes unchanged, deletions, moved;
+  const std::pair<const char*, Close> kinds[] = {{"unchanged, nothing deleted", Close::Unchanged},
+                                                 {"4 rows deleted", Close::FourDeletions},
+                                                 {"4 deleted, rows appended", Close::RowsAppended},
+                                                 {"4 deleted, a row moved", Close::RowMoved}};
+  std::vector<std::string> expected;
+  for (const auto& kind : kinds) expected.push_back(Joined(ExpectedRows(bookmarks, kind.second)));
+  std::vector<CloseTimes> closes(std::size(kinds));
   for (int run = 0; run < runs; ++run) {
-    TimeOneClose(file, plainFile, bookmarks, Close::Unchanged, unchanged);
-    TimeOneClose(file, plainFile, bookmarks, Close::FourDeletions, deletions);
-    TimeOneClose(file, plainFile, bookmarks, Close::RowMoved, moved);
+    for (size_t k = 0; k < closes.size(); ++k) {
+      TimeOneClose(file, plainFile, bookmarks, expected[k], kinds[k].second, closes[k]);
+    }
   }
   std::printf("write-back at close, beside a write and flush of the bytes it leaves\n");
-  PrintRatio("unchanged, nothing deleted", unchanged);
-  PrintRatio("4 rows deleted", deletions);
-  PrintRatio("4 deleted, a row moved", moved);
+  bool wrong = false;
+  for (size_t k = 0; k < closes.size(); ++k) {
+    PrintTimes(kinds[k].first, closes[k].close, closes[k].plain, "write+flush");
+    if (closes[k].wrong) std::printf("    the close did not leave the bytes expected\n");
+    wrong = wrong || closes[k].wrong;
+  }
   std::error_code ignored;
   fs::remove(file, ignored);
   fs::remove(plainFile, ignored);
-  return rows == count ? 0 : 1;
+  return rows == count && !wrong ? 0 : 1;
 }

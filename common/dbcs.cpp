@@ -43,6 +43,20 @@ std::string DisplayNameOf(const std::string& line) {
   return line;
 }
 
+size_t DisplayNameStart(const char* line, size_t length) {
+  const auto byte = [line](size_t i) { return static_cast<unsigned char>(line[i]); };
+  // A backslash at the first or the last byte divides nothing.
+  for (size_t at = length < 2 ? 0 : length - 2; at > 0; --at) {
+    if (line[at] != '\\') continue;
+    // Bytes of the lead range before it pair up from the last byte outside that
+    // range, after which a character always begins: an odd run makes it a trail byte.
+    size_t leads = 0;
+    while (leads < at && IsLeadByte(byte(at - 1 - leads))) ++leads;
+    if (leads % 2 == 0) return at + 1;
+  }
+  return 0;
+}
+
 bool EndsInBackslash(const std::string& text) {
   size_t lastStart = 0;
   for (size_t i = 0; i < text.size(); i = NextCharacterStart(text, i)) lastStart = i;

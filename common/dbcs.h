@@ -16,6 +16,9 @@ size_t NextCharacterStart(const std::string& text, size_t start);
 // The part after the line's last backslash, read character by character from its
 // start (never at position 0, never as the last byte), or the whole line.
 std::string DisplayNameOf(const std::string& line);
+// Where DisplayNameOf's part begins in the line of `length` bytes at `line`,
+// found from the end: for the load of a whole list.
+size_t DisplayNameStart(const char* line, size_t length);
 // Whether the last character of `text`, read character by character from its
 // start, is a backslash (never the trail byte of a double-byte character).
 bool EndsInBackslash(const std::string& text);

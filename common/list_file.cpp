@@ -83,12 +83,13 @@ ByteChecks CheckedBytes(const std::string& bytes) {
   return checks;
 }
 
-std::string JoinedRows(const std::vector<std::string>& rows, size_t count) {
+template <typename Rows>
+std::string JoinedRows(const Rows& rows, size_t count) {
   size_t size = 0;
   for (size_t i = 0; i < count; ++i) size += rows[i].size() + 2;
   std::string bytes;
   bytes.reserve(size);
-  for (size_t i = 0; i < count; ++i) bytes.append(rows[i]).append("\r\n");
+  for (size_t i = 0; i < count; ++i) bytes.append(rows[i].data(), rows[i].size()).append("\r\n");
   return bytes;
 }
 
@@ -274,13 +275,27 @@ bool WritePieces(platform::File& file, const platform::File& held, const Pieces&
   return true;
 }
 
+// The hashes of the first `count` rows, as the load made them.
+template <typename Rows>
+RowHashes HashesOfRows(const Rows& rows, size_t count) {
+  RowHashes hashes;
+  hashes.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const auto& row = rows[i];
+    hashes.push_back(i == 0 ? FirstRowHash(row.data(), row.size()) : RowHash(row.data(), row.size()));
+  }
+  return hashes;
+}
+
+// The live rows' hashes, asked for only where the removals went unrecorded.
+using LiveHashes = std::function<RowHashes()>;
+
 // The loaded rows this run removed: as recorded, or found from what is left.
-std::vector<bool> RemovedRows(const ListSource& source, const std::vector<std::string>& rows,
-                              size_t count) {
+std::vector<bool> RemovedRows(const ListSource& source, const LiveHashes& liveHashes, size_t count) {
   if (source.removedRows.empty()) {
     // As many rows as were loaded: nothing removed, nothing to hash.
     if (count == source.rowHashes.size()) return std::vector<bool>(count, false);
-    return DeletedRows(source.rowHashes, RowHashesOf(rows, count));
+    return DeletedRows(source.rowHashes, liveHashes());
   }
   std::vector<bool> removed(source.rowHashes.size(), false);
   for (const int32_t row : source.removedRows) {
@@ -295,11 +310,124 @@ struct Plan {
   bool unchanged = false;
 };
 
+// How the list as it is now stands to the bytes the load kept.
+enum class SinceLoad { Same, RowsAppended, Changed, ReadFailed };
+
+// The byte of the file the kept byte stood for: a NUL there was a line end's
+// first byte, a CR where the LF after it stayed, else an LF.
+constexpr auto LoadedByteDiffers = [](unsigned char found, unsigned char kept, unsigned char next) {
+  const unsigned char lineEnd = next == '\n' ? '\r' : '\n';
+  return static_cast<unsigned>((kept != 0 ? kept : lineEnd) != found);
+};
+
+// Whether `length` bytes of the file from `at` are the kept ones there, the
+// last kept byte told apart by what the load saw.
+bool SameAsLoaded(const ListSource& source, size_t at, const char* found, size_t length) {
+  const auto* kept = reinterpret_cast<const unsigned char*>(source.loadedBytes->data());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(found);
+  const size_t loadedSize = source.rowStarts.back();
+  const size_t plain = at + length == loadedSize ? length - 1 : length;
+  unsigned differs = 0;
+  for (size_t i = 0; i < plain; ++i) differs |= LoadedByteDiffers(bytes[i], kept[at + i], kept[at + i + 1]);
+  if (plain != length) {
+    const unsigned char last = kept[loadedSize - 1];
+    const unsigned char lastLineEnd = source.endsInCr ? '\r' : '\n';
+    differs |= static_cast<unsigned>((last != 0 ? last : lastLineEnd) != bytes[length - 1]);
+  }
+  return differs == 0;
+}
+
+// Rows added after the loaded ones, each already ending in CR LF: written back
+// as they are. Anything else there is left to the merge. `before`: the byte
+// before this part of them, the loaded list's last LF before the first part.
+bool TailOfCrLfRows(const char* tail, size_t length, char before, bool last) {
+  if (std::memchr(tail, '\0', length) != nullptr || CrLfUnpaired(before, tail[0]) != 0 ||
+      AnyPair(tail, length, CrLfUnpaired)) {
+    return false;
+  }
+  return !last || tail[length - 1] == '\n';
+}
+
+// One read of the held list, a chunk at a time, against the kept bytes. Rows
+// can only have been appended where the load ended in a line end.
+SinceLoad CompareWithLoad(const platform::File& held, const ListSource& source, size_t& size) {
+  constexpr int64_t kChunk = int64_t{1} << 20;
+  const size_t loadedSize = source.rowStarts.back();
+  const int64_t current = held.IsOpen() ? held.Size() : -1;
+  if (current < 0 || current >= kLargestListFile) return SinceLoad::Changed;
+  size = static_cast<size_t>(current);
+  const bool canAppend = loadedSize > 0 && (*source.loadedBytes)[loadedSize - 1] == '\n';
+  if (size < loadedSize || (size > loadedSize && !canAppend)) return SinceLoad::Changed;
+  std::vector<char> chunk(static_cast<size_t>(std::min(current, kChunk)));
+  char before = '\n';  // the byte before the chunk, where it is the first of the rows appended
+  for (size_t at = 0; at < size;) {
+    const size_t length = std::min(size - at, static_cast<size_t>(kChunk));
+    if (!held.ReadAt(static_cast<int64_t>(at), chunk.data(), static_cast<int64_t>(length))) {
+      return SinceLoad::ReadFailed;
+    }
+    const size_t keptLength = at < loadedSize ? std::min(length, loadedSize - at) : 0;
+    if (keptLength > 0 && !SameAsLoaded(source, at, chunk.data(), keptLength)) return SinceLoad::Changed;
+    if (keptLength < length && !TailOfCrLfRows(chunk.data() + keptLength, length - keptLength,
+                                               keptLength > 0 ? '\n' : before, at + length == size)) {
+      return SinceLoad::Changed;
+    }
+    before = chunk[length - 1];
+    at += length;
+  }
+  return size == loadedSize ? SinceLoad::Same : SinceLoad::RowsAppended;
+}
+
+// The loaded rows less the removed ones, each with CR LF, and then the rows
+// appended since, up to `size`: the removals and the rows without CR LF name
+// where the runs of the list break, so nothing else is looked at.
+Pieces PiecesOfLoad(const ListSource& source, const std::vector<bool>& removed, size_t size) {
+  const std::string& kept = *source.loadedBytes;
+  const size_t loadedSize = source.rowStarts.back();
+  const size_t mark = ByteOrderMarkLength(kept.data(), loadedSize);
+  std::vector<int32_t> breaks;
+  if (!source.removedRows.empty()) {
+    breaks = source.removedRows;
+  } else {
+    for (size_t i = 0; i < removed.size(); ++i) {
+      if (removed[i]) breaks.push_back(static_cast<int32_t>(i));
+    }
+  }
+  const size_t removedBreaks = breaks.size();
+  breaks.insert(breaks.end(), source.rowsWithoutCrLf.begin(), source.rowsWithoutCrLf.end());
+  std::inplace_merge(breaks.begin(), breaks.begin() + static_cast<std::ptrdiff_t>(removedBreaks), breaks.end());
+  breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+  Pieces pieces;
+  size_t runStart = 0;
+  for (const int32_t row : breaks) {
+    const auto r = static_cast<size_t>(row);
+    if (r + 1 >= source.rowStarts.size()) continue;
+    const size_t begin = r == 0 ? mark : source.rowStarts[r];
+    pieces.AddRun(runStart, begin - runStart);
+    runStart = source.rowStarts[r + 1];
+    if (removed[r]) continue;
+    // A row without CR LF holds no NUL but the one at its line end.
+    pieces.AddOwn(kept.data() + begin, std::strlen(kept.data() + begin));
+    pieces.AddOwn("\r\n", 2);
+  }
+  pieces.AddRun(runStart, size - runStart);
+  return pieces;
+}
+
 // The file's current rows less the removed ones; false when it may not be written.
-bool MergedRows(const platform::File& held, const ListSource& source,
-                const std::vector<std::string>& rows, size_t count, Plan& plan) {
-  const std::vector<bool> removed = RemovedRows(source, rows, count);
+bool MergedRows(const platform::File& held, const ListSource& source, const LiveHashes& liveHashes,
+                size_t count, Plan& plan) {
+  const std::vector<bool> removed = RemovedRows(source, liveHashes, count);
   const bool anyRemoved = std::find(removed.begin(), removed.end(), true) != removed.end();
+  if (anyRemoved && source.loadedBytes != nullptr) {
+    size_t size = 0;
+    const SinceLoad since = CompareWithLoad(held, source, size);
+    if (since == SinceLoad::ReadFailed) return false;
+    if (since != SinceLoad::Changed) {
+      plan.bytes = PiecesOfLoad(source, removed, size);
+      plan.unchanged = SpellTheList(plan.bytes, size);
+      return true;
+    }
+  }
   const size_t hint = source.rowHashes.size();
   ScannedList list;
   if (!ScanList(held, anyRemoved ? ScanFor::RowsAndHashes : ScanFor::Checks, hint, list)) return false;
@@ -579,8 +707,92 @@ LineArray RowsOfListBytes(const std::string& bytes, ListSource* source) {
   return lines;
 }
 
-bool SaveListFile(const std::string& path, const std::vector<std::string>& rows, int32_t count,
-                  const ListSource* source) {
+namespace {
+
+// The rows of a list read whole without a NUL or a joining CR, cut in place:
+// the first byte of each line end (CR or LF) becomes the row's NUL, the LF after
+// a CR stays. `bytes` holds the file and one NUL more.
+std::vector<RowSpan> CutRowsInPlace(std::string& bytes, ListSource& seen) {
+  // Rows of a bookmark list run near this long; the spans grow past a guess short of it.
+  constexpr size_t kGuessedRowBytes = 32;
+  const size_t size = bytes.size() - 1;
+  char* const text = bytes.data();
+  std::vector<RowSpan> spans;
+  spans.reserve(size / kGuessedRowBytes + 1);
+  seen.rowHashes.reserve(spans.capacity());
+  seen.rowStarts.reserve(spans.capacity() + 1);
+  const auto addRow = [&](size_t start, size_t end, bool crLf) {
+    seen.rowHashes.push_back(spans.empty() ? FirstRowHash(text + start, end - start)
+                                           : RowHash(text + start, end - start));
+    if (!crLf) seen.rowsWithoutCrLf.push_back(static_cast<int32_t>(spans.size()));
+    seen.rowStarts.push_back(static_cast<uint32_t>(start));
+    spans.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end - start)});
+    text[end] = '\0';
+  };
+  size_t start = 0;
+  while (const void* lf = std::memchr(text + start, '\n', size - start)) {
+    const size_t at = static_cast<size_t>(static_cast<const char*>(lf) - text);
+    const bool crLf = at > start && text[at - 1] == '\r';
+    addRow(start, crLf ? at - 1 : at, crLf);
+    start = at + 1;
+  }
+  if (start < size && !(start == 0 && IsByteOrderMarkAlone(text))) {
+    seen.endsInCr = text[size - 1] == '\r';
+    addRow(start, seen.endsInCr ? size - 1 : size, false);
+  }
+  seen.rowStarts.push_back(static_cast<uint32_t>(size));
+  return spans;
+}
+
+// A list that could not be read, or holds a NUL or a joining CR, split as
+// LoadListFile splits it; such a list is never written back.
+RowList RowsOfUncleanList(const std::string& bytes, ListSource& seen) {
+  LineArray lines = SplitLines(bytes.c_str());
+  if (IsByteOrderMarkAlone(bytes.c_str())) lines.clear();
+  seen.rowHashes = RowHashesOf(lines, lines.size());
+  return RowList(lines);
+}
+
+}  // namespace
+
+RowList LoadListRows(const std::string& path, ListSource* source) {
+  ListSource seen;
+  auto bytes = std::make_shared<std::string>();
+  {
+    const LockedList lock(platform::ResolvedPath(path));
+    platform::File file;
+    if (lock.usable() && file.Open(path, platform::OpenMode::ReadOpenAlways, true)) {
+      const int64_t size = file.Size();
+      if (size >= 0 && size < kLargestListFile) {
+        bytes->resize(static_cast<size_t>(size) + 1);
+        seen.loaded = file.ReadAt(0, bytes->data(), size);
+      }
+    }
+  }
+  RowList rows;
+  if (seen.loaded) {
+    // The NUL the buffer ends in is no byte of the file: a CR at its end joins no rows.
+    const size_t size = bytes->size() - 1;
+    seen.holdsNul = std::memchr(bytes->data(), '\0', size) != nullptr;
+    seen.holdsJoiningCr = AnyPair(bytes->data(), size, CrLfUnpaired) &&
+                          AnyPair(bytes->data(), size, CrNotBeforeLf);
+  }
+  if (!seen.loaded || seen.holdsNul || seen.holdsJoiningCr) {
+    if (!seen.loaded) bytes->clear();
+    rows = RowsOfUncleanList(*bytes, seen);
+  } else {
+    std::vector<RowSpan> spans = CutRowsInPlace(*bytes, seen);
+    seen.loadedBytes = bytes;
+    rows = RowList(std::move(bytes), std::move(spans));
+  }
+  if (source != nullptr) *source = std::move(seen);
+  return rows;
+}
+
+namespace {
+
+template <typename Rows>
+bool SaveRows(const std::string& path, const Rows& rows, int32_t count, const ListSource* source) {
   if (path.empty()) return false;
   if (source != nullptr && (!source->loaded || source->holdsNul || source->holdsJoiningCr)) {
     return false;
@@ -595,7 +807,9 @@ bool SaveListFile(const std::string& path, const std::vector<std::string>& rows,
   const LockedList lock(list);
   if (!lock.usable()) return false;
   const PlanFor planFor = [&](const platform::File& held, Plan& plan) {
-    if (source != nullptr) return MergedRows(held, *source, rows, rowCount, plan);
+    if (source != nullptr) {
+      return MergedRows(held, *source, [&] { return HashesOfRows(rows, rowCount); }, rowCount, plan);
+    }
     plan.bytes.own = JoinedRows(rows, rowCount);
     plan.bytes.pieces = {{false, 0, plan.bytes.own.size()}};
     std::string current;
@@ -604,6 +818,17 @@ bool SaveListFile(const std::string& path, const std::vector<std::string>& rows,
     return true;
   };
   return WriteBack(list, planFor);
+}
+
+}  // namespace
+
+bool SaveListFile(const std::string& path, const std::vector<std::string>& rows, int32_t count,
+                  const ListSource* source) {
+  return SaveRows(path, rows, count, source);
+}
+
+bool SaveListFile(const std::string& path, const RowList& rows, int32_t count, const ListSource* source) {
+  return SaveRows(path, rows, count, source);
 }
 
 void SetWriteBackPauseForTests(std::function<void(WriteBackPause)> pause) {

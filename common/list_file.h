@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "common/row_list.h"
 
 using LineArray = std::vector<std::string>;
 
@@ -20,6 +23,13 @@ struct ListSource {
   bool holdsJoiningCr = false;  // a CR before a byte other than LF: rows would merge, never written back
   std::vector<uint64_t> rowHashes;  // RowHash of every loaded row (FirstRowHash of the first)
   std::vector<int32_t> removedRows;  // loaded index of each row removed since, ascending
+  // Of a list loaded by LoadListRows without a NUL or a joining CR: its bytes
+  // with each line end's first byte a NUL (the rows are spans of them), so that
+  // the write-back can tell byte for byte that the file is still what was loaded.
+  std::shared_ptr<const std::string> loadedBytes;
+  bool endsInCr = false;            // the last loaded byte, a NUL there, was a CR
+  std::vector<uint32_t> rowStarts;  // where each loaded row begins, and the loaded size
+  std::vector<int32_t> rowsWithoutCrLf;  // loaded rows whose line end is not CR LF, ascending
 };
 
 // Records that the live row `liveRow` of what removals left was removed.
@@ -30,6 +40,8 @@ int32_t CountLines(const char* text);
 bool HoldsJoiningCr(const std::string& bytes);
 LineArray SplitLines(const char* text);
 LineArray LoadListFile(const std::string& path, ListSource* source = nullptr);
+// The same rows as spans of one buffer that holds the file's bytes, read whole.
+RowList LoadListRows(const std::string& path, ListSource* source = nullptr);
 // The rows and source a load would give of `bytes`, without the list's lock and
 // without settling what a killed write-back left: for looking, never for writing.
 LineArray RowsOfListBytes(const std::string& bytes, ListSource* source = nullptr);
@@ -46,6 +58,8 @@ LineArray RowsOfListBytes(const std::string& bytes, ListSource* source = nullptr
 // list that changed between the read and any attempt at the replace (a
 // write-back stalled past the appenders' wait for the lock) is read and merged again.
 bool SaveListFile(const std::string& path, const std::vector<std::string>& rows, int32_t count,
+                  const ListSource* source = nullptr);
+bool SaveListFile(const std::string& path, const RowList& rows, int32_t count,
                   const ListSource* source = nullptr);
 
 // How long an append waits for the list's lock: past a write-back's own wait, so

@@ -1,6 +1,7 @@
 // The picker's bookmark and keyword tables: building, removal, write-back, release.
 #include "common/tables.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/dbcs.h"
@@ -8,10 +9,16 @@
 
 void BuildEntryTable(EntryTable& table, const std::string& path) {
   table = EntryTable{};
-  table.lines = LoadListFile(path, &table.source);
+  table.lines = LoadListRows(path, &table.source);
   const size_t count = table.lines.size();
-  table.names.reserve(count);
-  for (const std::string& line : table.lines) table.names.push_back(DisplayNameOf(line));
+  std::vector<RowSpan> names;
+  names.reserve(count);
+  for (const RowSpan& line : table.lines.spans()) {
+    const char* const text = table.lines.bytes()->data() + line.offset;
+    const auto start = static_cast<uint32_t>(DisplayNameStart(text, line.length));
+    names.push_back({line.offset + start, line.length - start});
+  }
+  table.names = table.lines.OtherSpans(std::move(names));
   table.nameMatch.assign(count, 1);
   table.pathMatch.assign(count, 1);
   table.liveCount = static_cast<int32_t>(count);
@@ -20,42 +27,38 @@ void BuildEntryTable(EntryTable& table, const std::string& path) {
 
 void BuildKeywordTable(KeywordTable& table, const std::string& path) {
   table = KeywordTable{};
-  table.keywords = LoadListFile(path, &table.source);
+  table.keywords = LoadListRows(path, &table.source);
   table.keywordMatch.assign(table.keywords.size(), 0);
   table.liveCount = static_cast<int32_t>(table.keywords.size());
   table.loadedCount = table.liveCount;
 }
 
+namespace {
+
+// The flags of the live rows after `row` move up one, as their rows do.
+void RemoveFlag(std::vector<int32_t>& flags, int32_t row, int32_t liveCount) {
+  flags[static_cast<size_t>(row)] = 0;
+  std::copy(flags.begin() + row + 1, flags.begin() + liveCount, flags.begin() + row);
+}
+
+}  // namespace
+
 void RemoveRow(EntryTable& table, int32_t row) {
   if (row < 0 || row >= table.liveCount) return;
   RecordRemoval(table.source, row);
-  const int32_t last = table.liveCount - 1;
-  table.lines[row].clear();
-  table.names[row].clear();
-  table.nameMatch[row] = 0;
-  table.pathMatch[row] = 0;
-  for (int32_t j = row + 1; j <= last; ++j) {
-    table.lines[j - 1] = std::move(table.lines[j]);
-    table.names[j - 1] = std::move(table.names[j]);
-    table.nameMatch[j - 1] = table.nameMatch[j];
-    table.pathMatch[j - 1] = table.pathMatch[j];
-  }
-  table.lines[last] = std::string();
-  table.names[last] = std::string();
+  const auto live = static_cast<size_t>(table.liveCount);
+  table.lines.RemoveAt(static_cast<size_t>(row), live);
+  table.names.RemoveAt(static_cast<size_t>(row), live);
+  RemoveFlag(table.nameMatch, row, table.liveCount);
+  RemoveFlag(table.pathMatch, row, table.liveCount);
   --table.liveCount;
 }
 
 void RemoveRow(KeywordTable& table, int32_t row) {
   if (row < 0 || row >= table.liveCount) return;
   RecordRemoval(table.source, row);
-  const int32_t last = table.liveCount - 1;
-  table.keywords[row].clear();
-  table.keywordMatch[row] = 0;
-  for (int32_t j = row + 1; j <= last; ++j) {
-    table.keywords[j - 1] = std::move(table.keywords[j]);
-    table.keywordMatch[j - 1] = table.keywordMatch[j];
-  }
-  table.keywords[last] = std::string();
+  table.keywords.RemoveAt(static_cast<size_t>(row), static_cast<size_t>(table.liveCount));
+  RemoveFlag(table.keywordMatch, row, table.liveCount);
   --table.liveCount;
 }
 

@@ -91,7 +91,7 @@ void DropStaleTokens(IncrementalFilter& filter, int32_t rowCount) {
 void MatchTokens(IncrementalFilter& filter, std::vector<KeptToken>& tokens, bool firstAtTextStart, int32_t count) {
   for (int32_t row = 0; row < count; ++row) {
     int32_t& flag = (*filter.flags)[row];
-    const std::string& text = (*filter.rows)[row];
+    const RowView text = (*filter.rows)[row];
     for (size_t at = 0; at < tokens.size(); ++at) {
       if (flag != 1 && !(at == 0 && firstAtTextStart)) {
         flag = 0;
@@ -267,7 +267,7 @@ void KeptToken::Release() {
   holdsPattern_ = false;
 }
 
-bool KeptToken::Matches(int32_t row, const std::string& string) {
+bool KeptToken::Matches(int32_t row, RowView string) {
   int8_t& result = results_[static_cast<size_t>(row)];
   if (result == kNotTested) result = MatchPattern(pattern_, string.c_str(), string.size()) ? 1 : 0;
   return result == 1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/row_list.h"
 #include "matching/filter_list.h"
 #include "matching/pattern_library.h"
 
@@ -45,7 +46,7 @@ class KeptToken {
   const std::string& text() const { return text_; }
   size_t rowCount() const { return results_.size(); }
   // The row's verdict, asked of the library only the first time.
-  bool Matches(int32_t row, const std::string& string);
+  bool Matches(int32_t row, RowView string);
   bool IsTested(int32_t row) const { return results_[static_cast<size_t>(row)] != kNotTested; }
   // Learns the verdicts of the batch's rows, none of them tested yet, in one call.
   void MatchBatch(RowBatch& batch);
@@ -62,8 +63,8 @@ class KeptToken {
 };
 
 struct IncrementalFilter {
-  // The rows tested and shown, and their flags; the vectors belong to a table.
-  const std::vector<std::string>* rows = nullptr;
+  // The rows tested and shown, and their flags; both belong to a table.
+  const RowList* rows = nullptr;
   std::vector<int32_t>* flags = nullptr;
   const int32_t* rowCount = nullptr;   // liveCount or folderCount
   FilterList* list = nullptr;
@@ -73,7 +74,7 @@ struct IncrementalFilter {
   int32_t textLength = 0;
   // The processed tokens of the last pass, in text order, and what they were made against.
   std::vector<KeptToken> keptTokens;
-  const std::vector<std::string>* keptRows = nullptr;
+  const RowList* keptRows = nullptr;
   bool keptWithMigemo = false;
 };
 

@@ -64,7 +64,7 @@ LRESULT CALLBACK MainListProc(HWND list, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 void FillMainList(bool fullLines) {
-  const std::vector<std::string>& shown = fullLines ? entryTable.lines : entryTable.names;
+  const RowList& shown = fullLines ? entryTable.lines : entryTable.names;
   mainList.Empty();
   mainList.SetRedraw(false);
   for (int32_t row = 0; row < entryTable.liveCount; ++row) mainList.Append(shown[row].c_str(), row);

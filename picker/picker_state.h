@@ -42,7 +42,7 @@ constexpr int kExitStartupFailed = -1;
 
 // The entries of the folder listed at the last opening of the folder popup.
 struct FolderTable {
-  std::vector<std::string> folderNames;
+  RowList folderNames;
   std::vector<int32_t> folderMatch;
   int32_t folderCount = 0;
   // Per row, the entry's wide name where the code page cannot hold it (its

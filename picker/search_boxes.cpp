@@ -35,7 +35,7 @@ int32_t PositionOf(int32_t tableRow, int32_t fallback) {
 void TabRefill(bool fullLines, HWND nextBox) {
   const int32_t noted = mainList.Selected();
   const int32_t notedRow = mainList.TableRowAt(noted);
-  const std::vector<std::string>& shown = fullLines ? entryTable.lines : entryTable.names;
+  const RowList& shown = fullLines ? entryTable.lines : entryTable.names;
   mainList.Empty();
   mainList.SetRedraw(false);
   for (int32_t row = 0; row < entryTable.liveCount; ++row) {

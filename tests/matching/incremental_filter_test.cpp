@@ -106,7 +106,7 @@ class FilterTest : public MatchingTest {
     skipNextUpdate = false;
   }
 
-  static void Wire(IncrementalFilter& filter, const std::vector<std::string>& rows,
+  static void Wire(IncrementalFilter& filter, const RowList& rows,
                    std::vector<int32_t>& flags, const int32_t& count, FilterList& list) {
     filter.rows = &rows;
     filter.flags = &flags;
@@ -140,7 +140,7 @@ class FilterTest : public MatchingTest {
   // Every case of kFilterCases from fresh tables.
   void ExpectFilterCases();
 
-  std::vector<std::string> lines, names, keywordRows;
+  RowList lines, names, keywordRows;
   std::vector<int32_t> nameMatch, pathMatch, keywordMatch;
   int32_t liveCount = 0, keywordCount = 0;
   VectorFilterList mainList, keywordList;
@@ -441,7 +441,7 @@ TEST_F(FilterCallTest, TypingIntoTheLastTokenMatchesOnlyThatToken) {
 TEST_F(FilterCallTest, KeptVerdictsFollowTheRows) {
   Type(NameFilter, "o*t");
   const auto removeFirstRow = [this](bool tellFilters) {
-    for (auto* strings : {&lines, &names}) strings->erase(strings->begin());
+    for (auto* strings : {&lines, &names}) strings->RemoveAt(0, strings->size());
     for (auto* flags : {&nameMatch, &pathMatch}) flags->erase(flags->begin());
     --liveCount;
     if (tellFilters) {
@@ -554,7 +554,7 @@ class FilterRowsCallTest : public FilterCallTest {
 
   void RemoveRow1030() {
     constexpr int32_t kRow = 1030;
-    for (auto* strings : {&lines, &names}) strings->erase(strings->begin() + kRow);
+    for (auto* strings : {&lines, &names}) strings->RemoveAt(kRow, strings->size());
     for (auto* flags : {&nameMatch, &pathMatch}) flags->erase(flags->begin() + kRow);
     --liveCount;
     RemoveFilterRow(NameFilter, kRow);

@@ -1,6 +1,7 @@
 // Byte classes, the look-back position test and display names.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "common/dbcs.h"
@@ -134,6 +135,21 @@ TEST(DisplayNameOf, Cases) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DisplayNameOf(c.line), c.expected) << testing::PrintToString(c.line);
+    EXPECT_EQ(c.line.substr(DisplayNameStart(c.line.data(), c.line.size())), c.expected)
+        << testing::PrintToString(c.line);
+  }
+}
+
+// The look-back from the end finds the name the walk from the start finds, on
+// lines of the bytes that decide it: backslashes, lead bytes, 0x5C trails, kana.
+TEST(DisplayNameStart, FindsWhatTheWalkFromTheStartFinds) {
+  const char alphabet[] = {'\\', '\x83', '\x95', '\x88', '\xE0', '\xB1', 'a', '\x40'};
+  std::mt19937 random(25);
+  for (int i = 0; i < 20000; ++i) {
+    std::string line(random() % 12, 'a');
+    for (char& byte : line) byte = alphabet[random() % sizeof alphabet];
+    EXPECT_EQ(line.substr(DisplayNameStart(line.data(), line.size())), DisplayNameOf(line))
+        << testing::PrintToString(line);
   }
 }
 

@@ -45,7 +45,7 @@ TEST_F(ListFaultTest, ListHeldDuringLoadIsNotWrittenBack) {
   EXPECT_FALSE(source.loaded);
   holder.Release();
   EXPECT_EQ(holder.Wait(), 0);
-  EXPECT_FALSE(SaveListFile(list(), {}, 0, &source));
+  EXPECT_FALSE(SaveListFile(list(), LineArray{}, 0, &source));
   EXPECT_EQ(ReadBytes(list()), kOriginal);
 }
 

@@ -513,7 +513,7 @@ TEST_F(WriteBackInjectionTest, FailureAtEveryStepCostsNoList) {
       RemoveRow(entries, entries.liveCount - 1);
       const std::string expectedBookmarks =
           Joined(Rows(entries.lines.begin(), entries.lines.begin() + entries.liveCount));
-      const std::string expectedKeywords = Joined(table.keywords);
+      const std::string expectedKeywords = Joined(table.keywords.ToStrings());
       WriteBackLists(entries, table);
       EXPECT_EQ(ReadBytes(bookmarks()), expectedBookmarks) << what << ", then again";
       EXPECT_EQ(ReadBytes(keywords()), expectedKeywords) << what << ", then again";

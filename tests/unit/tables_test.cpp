@@ -1,6 +1,8 @@
 // Building, removal, write-back and release of the picker's two tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,119 @@ TEST_F(TablesTest, KeywordRemovalMovesLaterSlotsDown) {
     EXPECT_EQ(table.keywordMatch, c.keywordMatch) << c.name;
     EXPECT_EQ(table.liveCount, c.liveCount) << c.name;
     EXPECT_EQ(table.loadedCount, 3) << c.name;
+  }
+}
+
+// The rows are spans of the bytes read, each ending in a NUL there, and each
+// display name the end of its row's span.
+TEST_F(TablesTest, RowsAndNamesAreSpansOfTheBytesRead) {
+  const EntryTable table = EntriesOf("C:\\Docs\\memo.txt\r\nreadme\nC:\\\x95\x5C\\x");
+  ASSERT_EQ(table.lines.size(), 3u);
+  const std::string& bytes = *table.lines.bytes();
+  for (size_t i = 0; i < table.lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    const RowView line = table.lines[i];
+    const RowView name = table.names[i];
+    EXPECT_TRUE(line.data() >= bytes.data() && line.data() + line.size() < bytes.data() + bytes.size());
+    EXPECT_EQ(line.c_str()[line.size()], '\0');
+    EXPECT_EQ(name.data() + name.size(), line.data() + line.size());
+  }
+  EXPECT_EQ(table.names[0], "memo.txt");
+  EXPECT_EQ(table.names[2], "x");
+}
+
+// A removed row's bytes stay where its span names them, so that it can be put
+// back in its place until the tables are released.
+TEST_F(TablesTest, RemovedRowCanBePutBackUntilTheTablesGo) {
+  EntryTable entries = EntriesOf("C:\\a\\one\r\nC:\\b\\two\r\nC:\\c\\three\r\n");
+  const RowSpan line = entries.lines.spans()[1];
+  const RowSpan name = entries.names.spans()[1];
+  RemoveRow(entries, 1);
+  RemoveRow(entries, 0);
+  EXPECT_EQ(entries.lines, (Rows{"C:\\c\\three", "", ""}));
+  entries.lines.InsertAt(0, 2, line);
+  entries.names.InsertAt(0, 2, name);
+  EXPECT_EQ(entries.lines, (Rows{"C:\\b\\two", "C:\\c\\three", ""}));
+  EXPECT_EQ(entries.names, (Rows{"two", "three", ""}));
+}
+
+// A row added to a list that shares its buffer leaves the other list's rows as they were.
+TEST(RowListTest, AddingToASharedBufferCopiesIt) {
+  const RowList first = Rows{"x", "yz"};
+  RowList second = first.OtherSpans({{3, 1}});
+  const char* const before = first[1].data();
+  second.push_back("new");
+  EXPECT_EQ(first, (Rows{"x", "yz"}));
+  EXPECT_EQ(first[1].data(), before);
+  EXPECT_EQ(second, (Rows{"z", "new"}));
+  EXPECT_EQ(second[1].c_str()[3], '\0');
+}
+
+// A list that is byte for byte what was loaded (rows maybe appended since) loses
+// the removed rows by their places: the row hashes are not needed, and are
+// spoiled here to show it.
+TEST_F(TablesTest, ListAsLoadedLosesTheRemovedRowsByTheirPlaces) {
+  struct Case {
+    const char* name;
+    std::string loaded;
+    std::vector<int32_t> removals;
+    Rows appended;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"middle row", "x\r\ny\r\nz\r\n", {1}, {}, "x\r\nz\r\n"},
+      {"first row behind a byte order mark", "\xEF\xBB\xBFx\r\ny\r\n", {0}, {}, "\xEF\xBB\xBFy\r\n"},
+      {"bare LFs and an unended last row", "a\nb\nc", {1}, {}, "a\r\nc\r\n"},
+      {"a CR at the end", "a\r\nb\r", {0}, {}, "b\r\n"},
+      {"empty rows", "\r\n\r\nq\r\n", {0}, {}, "\r\nq\r\n"},
+      {"two rows of copies", "x\r\nx\r\nx\r\n", {1, 1}, {}, "x\r\n"},
+      {"rows appended since", "a\r\nb\r\nc\r\n", {0, 0}, {"d", "e"}, "c\r\nd\r\ne\r\n"},
+      {"every row", "a\r\nb\r\n", {0, 0}, {"c"}, "c\r\n"},
+  };
+  for (const Case& c : cases) {
+    KeywordTable table = KeywordsOf(c.loaded);
+    for (const int32_t row : c.removals) RemoveRow(table, row);
+    for (const std::string& row : c.appended) ASSERT_TRUE(AppendListLine(PathOf("keywords.txt"), row));
+    std::fill(table.source.rowHashes.begin(), table.source.rowHashes.end(), 0);
+    EXPECT_TRUE(SaveListFile(PathOf("keywords.txt"), table.keywords, table.liveCount, &table.source))
+        << c.name;
+    EXPECT_EQ(ReadBytes(PathOf("keywords.txt")), c.expected) << c.name;
+  }
+}
+
+// Any other change since the load, even one that keeps the file's size and
+// its last-write time, goes through the merge.
+TEST_F(TablesTest, ListChangedSinceTheLoadIsMerged) {
+  struct Case {
+    const char* name;
+    std::string loaded;
+    int32_t removal;
+    std::string now;  // what another program left, its last-write time put back
+    bool saved;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // Its place among the others lost, the removed row cannot be told from a new one: it stays.
+      {"rows swapped", "a\r\nb\r\n", 0, "b\r\na\r\n", true, "b\r\na\r\n"},
+      {"a CR LF become two LFs", "a\r\nb\r\nc\r\n", 1, "a\n\nb\r\nc\r\n", true, "a\r\n\r\nc\r\n"},
+      {"a row's text changed", "aa\r\nb\r\n", 1, "ab\r\nb\r\n", true, "ab\r\n"},
+      {"appended to an unended last row", "a\r\nb", 0, "a\r\nbc\r\n", true, "bc\r\n"},
+      {"appended with a bare LF", "a\r\nb\r\n", 0, "a\r\nb\r\nc\n", true, "b\r\nc\r\n"},
+      {"appended without a line end", "a\r\nb\r\n", 0, "a\r\nb\r\nc", true, "b\r\nc\r\n"},
+      {"appended after a CR at the end", "a\r\nb\r", 0, "a\r\nb\r\nc\r\n", true, "b\r\nc\r\n"},
+      {"a NUL put in", "a\r\nb\r\n", 1, std::string("\0\r\nb\r\n", 6), false, std::string("\0\r\nb\r\n", 6)},
+      {"rows taken out", "a\r\nb\r\nc\r\n", 0, "a\r\nc\r\n", true, "c\r\n"},
+  };
+  namespace fs = std::filesystem;
+  for (const Case& c : cases) {
+    KeywordTable table = KeywordsOf(c.loaded);
+    RemoveRow(table, c.removal);
+    const fs::file_time_type loadedTime = fs::last_write_time(PathOf("keywords.txt"));
+    ASSERT_TRUE(WriteBytes(PathOf("keywords.txt"), c.now));
+    fs::last_write_time(PathOf("keywords.txt"), loadedTime);
+    EXPECT_EQ(SaveListFile(PathOf("keywords.txt"), table.keywords, table.liveCount, &table.source), c.saved)
+        << c.name;
+    EXPECT_EQ(ReadBytes(PathOf("keywords.txt")), c.expected) << c.name;
   }
 }
 
