@@ -1,6 +1,7 @@
 // The picker's bookmark and keyword tables: building, removal, write-back, release.
 #include "common/tables.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/dbcs.h"
@@ -26,9 +27,12 @@ void BuildKeywordTable(KeywordTable& table, const std::string& path) {
   table.loadedCount = table.liveCount;
 }
 
-void RemoveRow(EntryTable& table, int32_t row) {
+void RemoveRow(EntryTable& table, int32_t row, RemovedEntry* removed) {
   if (row < 0 || row >= table.liveCount) return;
-  RecordRemoval(table.source, row);
+  const int32_t loadedRow = RecordRemoval(table.source, row);
+  if (removed != nullptr) {
+    *removed = RemovedEntry{row, loadedRow, std::move(table.lines[row]), std::move(table.names[row])};
+  }
   const int32_t last = table.liveCount - 1;
   table.lines[row].clear();
   table.names[row].clear();
@@ -45,9 +49,10 @@ void RemoveRow(EntryTable& table, int32_t row) {
   --table.liveCount;
 }
 
-void RemoveRow(KeywordTable& table, int32_t row) {
+void RemoveRow(KeywordTable& table, int32_t row, RemovedKeyword* removed) {
   if (row < 0 || row >= table.liveCount) return;
-  RecordRemoval(table.source, row);
+  const int32_t loadedRow = RecordRemoval(table.source, row);
+  if (removed != nullptr) *removed = RemovedKeyword{row, loadedRow, std::move(table.keywords[row])};
   const int32_t last = table.liveCount - 1;
   table.keywords[row].clear();
   table.keywordMatch[row] = 0;
@@ -57,6 +62,51 @@ void RemoveRow(KeywordTable& table, int32_t row) {
   }
   table.keywords[last] = std::string();
   --table.liveCount;
+}
+
+namespace {
+
+// Room for one more live row at `row`: within the live rows or just after them,
+// and a slot left free by a removal in each of the table's vectors.
+bool HasRoomAt(int32_t row, int32_t liveCount, size_t slots) {
+  return row >= 0 && row <= liveCount && static_cast<size_t>(liveCount) < slots;
+}
+
+}  // namespace
+
+bool RestoreRow(EntryTable& table, RemovedEntry removed) {
+  const size_t slots = std::min({table.lines.size(), table.names.size(), table.nameMatch.size(),
+                                 table.pathMatch.size()});
+  const int32_t row = removed.liveRow;
+  if (!HasRoomAt(row, table.liveCount, slots)) return false;
+  for (int32_t j = table.liveCount; j > row; --j) {
+    table.lines[j] = std::move(table.lines[j - 1]);
+    table.names[j] = std::move(table.names[j - 1]);
+    table.nameMatch[j] = table.nameMatch[j - 1];
+    table.pathMatch[j] = table.pathMatch[j - 1];
+  }
+  table.lines[row] = std::move(removed.line);
+  table.names[row] = std::move(removed.name);
+  table.nameMatch[row] = 1;
+  table.pathMatch[row] = 1;
+  ++table.liveCount;
+  ForgetRemoval(table.source, removed.loadedRow);
+  return true;
+}
+
+bool RestoreRow(KeywordTable& table, RemovedKeyword removed) {
+  const size_t slots = std::min(table.keywords.size(), table.keywordMatch.size());
+  const int32_t row = removed.liveRow;
+  if (!HasRoomAt(row, table.liveCount, slots)) return false;
+  for (int32_t j = table.liveCount; j > row; --j) {
+    table.keywords[j] = std::move(table.keywords[j - 1]);
+    table.keywordMatch[j] = table.keywordMatch[j - 1];
+  }
+  table.keywords[row] = std::move(removed.keyword);
+  table.keywordMatch[row] = 0;
+  ++table.liveCount;
+  ForgetRemoval(table.source, removed.loadedRow);
+  return true;
 }
 
 void WriteBackLists(EntryTable& entries, KeywordTable& keywords) {
