@@ -282,7 +282,8 @@ void KeptToken::RemoveRow(int32_t row) {
 }
 
 void KeptToken::RestoreRow(int32_t row) {
-  if (row >= 0 && static_cast<size_t>(row) <= results_.size()) results_.insert(results_.begin() + row, kNotTested);
+  if (row < 0 || static_cast<size_t>(row) > results_.size()) return;
+  results_.insert(results_.begin() + row, kNotTested);
 }
 
 void FillFilterList(IncrementalFilter& filter) {

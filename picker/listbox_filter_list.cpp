@@ -54,9 +54,11 @@ void ListBoxFilterList::RestoreShownRow(int32_t tableRow, const char* text) {
     if (row >= tableRow) ++row;
   }
   if (text == nullptr) return;
-  const auto after = std::find_if(shownRows.begin(), shownRows.end(), [tableRow](int32_t row) { return row > tableRow; });
+  const auto after = std::find_if(shownRows.begin(), shownRows.end(),
+                                  [tableRow](int32_t row) { return row > tableRow; });
   const auto position = static_cast<int32_t>(after - shownRows.begin());
-  const LRESULT inserted = SendMessageA(list_, LB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text));
+  const LRESULT inserted = SendMessageA(list_, LB_INSERTSTRING, static_cast<WPARAM>(position),
+                                        reinterpret_cast<LPARAM>(text));
   if (inserted < 0) return;
   shownRows.insert(after, tableRow);
   SelectRow(position);
