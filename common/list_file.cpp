@@ -590,12 +590,18 @@ LineArray SplitLines(const char* text) {
   return lines;
 }
 
-void RecordRemoval(ListSource& source, int32_t liveRow) {
+int32_t RecordRemoval(ListSource& source, int32_t liveRow) {
   // Each earlier removal at or before the row shifts it one further into the loaded rows.
   int32_t loadedRow = liveRow;
   auto at = source.removedRows.begin();
   for (; at != source.removedRows.end() && *at <= loadedRow; ++at) ++loadedRow;
   source.removedRows.insert(at, loadedRow);
+  return loadedRow;
+}
+
+void ForgetRemoval(ListSource& source, int32_t loadedRow) {
+  const auto at = std::find(source.removedRows.begin(), source.removedRows.end(), loadedRow);
+  if (at != source.removedRows.end()) source.removedRows.erase(at);
 }
 
 namespace {

@@ -32,8 +32,10 @@ struct ListSource {
   std::vector<int32_t> rowsWithoutCrLf;  // loaded rows whose line end is not CR LF, ascending
 };
 
-// Records that the live row `liveRow` of what removals left was removed.
-void RecordRemoval(ListSource& source, int32_t liveRow);
+// Records that the live row `liveRow` of what removals left was removed; gives its loaded index.
+int32_t RecordRemoval(ListSource& source, int32_t liveRow);
+// Takes back the record of loaded row `loadedRow`: the write-back keeps that row again.
+void ForgetRemoval(ListSource& source, int32_t loadedRow);
 
 int32_t CountLines(const char* text);
 // A CR followed by any byte but LF: the rows around it would be written back as one.

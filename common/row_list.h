@@ -109,6 +109,8 @@ class RowList {
     const RowSpan span = spans_[row];
     return RowView(bytes_->data() + span.offset, span.length);
   }
+  // The row a span of this list's buffer names, as RemoveAt gave it.
+  RowView At(RowSpan span) const { return RowView(bytes_->data() + span.offset, span.length); }
   size_t size() const { return spans_.size(); }
   bool empty() const { return spans_.empty(); }
   const_iterator begin() const { return {this, 0}; }

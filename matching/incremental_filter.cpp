@@ -145,11 +145,53 @@ void InactiveRefill(IncrementalFilter& filter) {
   SelectFirstRow(list);
 }
 
-void TokenLoop(IncrementalFilter& filter) {
+bool TokenLoop(IncrementalFilter& filter) {
   filter.list->SetRedraw(false);
   // Only the fill after the last processed token would ever be shown, so one fill serves.
-  if (MatchFilterTokens(filter)) FillFilterList(filter);
+  const bool processed = MatchFilterTokens(filter);
+  if (processed) FillFilterList(filter);
   filter.list->SetRedraw(true);
+  return processed;
+}
+
+// The tokens of the filter's text that a pass processes (longer than the
+// threshold), in text order; `firstAtTextStart` tells whether the first begins the text.
+std::vector<std::string> ProcessedTokenTexts(const IncrementalFilter& filter, bool& firstAtTextStart) {
+  std::vector<std::string> texts;
+  firstAtTextStart = false;
+  int32_t start = 0;
+  for (;;) {
+    const int32_t end = TokenEnd(filter, start);
+    const int32_t length = end - start;
+    if (length > 0 && length > matchThreshold) {
+      if (texts.empty()) firstAtTextStart = start == 0;
+      texts.push_back(filter.text.substr(static_cast<size_t>(start), static_cast<size_t>(length)));
+    }
+    if (end >= TextLimit(filter) || filter.text[end] == '\0') break;
+    start = end + 1;
+  }
+  return texts;
+}
+
+// The kept token with this text, made and kept when there is none.
+KeptToken& KeptTokenFor(IncrementalFilter& filter, const std::string& text, int32_t rowCount) {
+  for (KeptToken& token : filter.keptTokens) {
+    if (token.text() == text) return token;
+  }
+  filter.keptTokens.emplace_back(text, rowCount);
+  return filter.keptTokens.back();
+}
+
+// Whether every processed token of the current text matches `row`: a row that
+// came back has no earlier flag for a later token to narrow.
+bool MatchesEveryToken(IncrementalFilter& filter, int32_t row, int32_t rowCount) {
+  bool firstAtTextStart = false;
+  const std::vector<std::string> texts = ProcessedTokenTexts(filter, firstAtTextStart);
+  const RowView rowText = (*filter.rows)[row];
+  for (const std::string& text : texts) {
+    if (!KeptTokenFor(filter, text, rowCount).Matches(row, rowText)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -189,17 +231,8 @@ bool MatchFilterTokens(IncrementalFilter& filter) {
   DropStaleTokens(filter, count);
   std::vector<KeptToken> processed;
   bool firstAtTextStart = false;
-  int32_t start = 0;
-  for (;;) {
-    const int32_t end = TokenEnd(filter, start);
-    const int32_t length = end - start;
-    if (length > 0 && length > matchThreshold) {
-      std::string text = filter.text.substr(static_cast<size_t>(start), static_cast<size_t>(length));
-      if (processed.empty()) firstAtTextStart = start == 0;
-      processed.push_back(TakeToken(filter.keptTokens, text, count));
-    }
-    if (end >= TextLimit(filter) || filter.text[end] == '\0') break;
-    start = end + 1;
+  for (const std::string& text : ProcessedTokenTexts(filter, firstAtTextStart)) {
+    processed.push_back(TakeToken(filter.keptTokens, text, count));
   }
   if (MatchesRowsAtOnce()) {
     MatchTokensInBatches(filter, processed, firstAtTextStart, count);
@@ -213,6 +246,20 @@ bool MatchFilterTokens(IncrementalFilter& filter) {
 
 void RemoveFilterRow(IncrementalFilter& filter, int32_t row) {
   for (KeptToken& token : filter.keptTokens) token.RemoveRow(row);
+}
+
+void RestoreFilterRow(IncrementalFilter& filter, int32_t row) {
+  for (KeptToken& token : filter.keptTokens) token.RestoreRow(row);
+  const int32_t count = RowsToTest(filter);
+  if (row < 0 || row >= count) return;
+  int32_t& flag = (*filter.flags)[row];
+  if (!IsFilterActive(filter)) {
+    flag = 1;
+    return;
+  }
+  // A token kept for other rows than these could not say where this row's verdict goes.
+  DropStaleTokens(filter, count);
+  flag = MatchesEveryToken(filter, row, count) ? 1 : 0;
 }
 
 void ForgetFilterTokens(IncrementalFilter& filter) { filter.keptTokens.clear(); }
@@ -287,6 +334,11 @@ void KeptToken::RemoveRow(int32_t row) {
   if (row >= 0 && static_cast<size_t>(row) < results_.size()) results_.erase(results_.begin() + row);
 }
 
+void KeptToken::RestoreRow(int32_t row) {
+  if (row < 0 || static_cast<size_t>(row) > results_.size()) return;
+  results_.insert(results_.begin() + row, kNotTested);
+}
+
 void FillFilterList(IncrementalFilter& filter) {
   FilterList& list = *filter.list;
   list.Empty();
@@ -298,15 +350,13 @@ void FillFilterList(IncrementalFilter& filter) {
   SelectFirstRow(list);
 }
 
-void RunFilterPass(IncrementalFilter& filter) {
+bool RunFilterPass(IncrementalFilter& filter) {
   if (filter.usesSkipNextUpdate && skipNextUpdate) {
     skipNextUpdate = false;
-    return;
+    return false;
   }
-  if (filter.list == nullptr) return;
-  if (IsFilterActive(filter)) {
-    TokenLoop(filter);
-  } else {
-    InactiveRefill(filter);
-  }
+  if (filter.list == nullptr) return false;
+  if (IsFilterActive(filter)) return TokenLoop(filter);
+  InactiveRefill(filter);
+  return true;
 }

@@ -52,6 +52,8 @@ class KeptToken {
   void MatchBatch(RowBatch& batch);
   bool Verdict(int32_t row) const { return results_[static_cast<size_t>(row)] == 1; }
   void RemoveRow(int32_t row);
+  // A row put back at `row`: not tested yet.
+  void RestoreRow(int32_t row);
 
  private:
   void Release();
@@ -87,7 +89,9 @@ extern bool skipNextUpdate;
 
 // Stores `text` cut to 2047 bytes (and at its first NUL) as the filter's text and textLength.
 void SetFilterText(IncrementalFilter& filter, const char* text, int32_t length);
-void RunFilterPass(IncrementalFilter& filter);
+// True when the pass filled the list anew (a skipped pass, or one with no token
+// long enough to process, leaves it as it was).
+bool RunFilterPass(IncrementalFilter& filter);
 bool IsFilterActive(const IncrementalFilter& filter);
 // For mainListBox's rows (both bookmark filters) or a filter without partner.
 bool IsRowVisible(const IncrementalFilter& filter, int32_t row);
@@ -95,6 +99,11 @@ bool IsRowVisible(const IncrementalFilter& filter, int32_t row);
 // Tells the filter that RemoveRow took `row` out of its table, so that what it
 // kept per row moves with the rows.
 void RemoveFilterRow(IncrementalFilter& filter, int32_t row);
+// Tells the filter that RestoreRow put a row back at `row`, and works out that
+// row's flag for the filter's current text, as a pass of that text typed from an
+// empty box would leave it (1 while the filter is inactive). The other rows' flags
+// and the list stay as they are.
+void RestoreFilterRow(IncrementalFilter& filter, int32_t row);
 // Drops what the filter kept from its last pass: for a table filled anew.
 void ForgetFilterTokens(IncrementalFilter& filter);
 // The same for all four filters: for new tables, and before the library that

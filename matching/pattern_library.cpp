@@ -53,8 +53,6 @@ bool MigemoDictionaryLoaded() {
 
 // Runs on the dictionary's thread: it alone touches migemoHandle until it is joined.
 bool OpenMigemoDictionary(const std::string& dictionary) {
-  // C/Migemo opens a folder or an empty file as a dictionary without a word.
-  if (!platform::IsNonEmptyFile(dictionary)) return false;
   patternLibrary.migemoHandle = patternLibrary.migemoOpen(dictionary.c_str());
   return patternLibrary.migemoHandle != nullptr && MigemoDictionaryLoaded();
 }
@@ -132,7 +130,9 @@ bool StartPatternLibrary() {
   if (lib.migemoEnabled) {
     if (!ResolveMigemoEntries()) return false;
     std::string dictionary = ReadSetting(keys::kMigemoDict);
-    if (dictionary.empty()) return false;
+    // C/Migemo opens a folder or an empty file as a dictionary without a word;
+    // told here, at once, so that the picker can end before it shows a window.
+    if (!platform::IsNonEmptyFile(dictionary)) return false;
     dictionaryLoader.Start(std::move(dictionary));
   }
   lib.bound = true;

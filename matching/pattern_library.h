@@ -49,9 +49,10 @@ struct TokenPattern {
 // Fails as well when an entry point is missing, migemo_open gives no handle, or
 // the library can tell that no dictionary was read from the file.
 bool LoadPatternLibrary();
-// The same, except that the dictionary is checked, opened and asked whether it
-// was read on a second thread: reading it takes longer than the rest of the
-// start-up. False only for what fails before that thread starts.
+// The same, except that the dictionary is opened and asked whether it was read
+// on a second thread: reading it takes longer than the rest of the start-up.
+// False only for what fails before that thread starts, a dictionary that is no
+// file or an empty one among it.
 bool StartPatternLibrary();
 // Waits for the dictionary's thread, when one runs; false when its dictionary
 // could not be read (the binding has failed then). True at once with Migemo off.

@@ -17,6 +17,7 @@
 #include "picker/picker_state.h"
 #include "picker/popup_parts.h"
 #include "picker/subclass.h"
+#include "picker/warning_sound.h"
 #include "picker/window_parts.h"
 #include "platform/win32/exact_ansi.h"
 
@@ -109,8 +110,16 @@ LaunchResult LaunchEntry(const std::string& folder, int32_t row) {
 void OnEnter(int32_t selected) {
   std::string folder;
   const int32_t row = folderList.TableRowAt(selected);
-  if (!SelectedFolderLine(folder) || row < 0 || row >= folderTable.folderCount) return;
-  if (LaunchEntry(folder, row) == LaunchResult::Started) DestroyWindow(mainWindow);
+  if (!SelectedFolderLine(folder) || row < 0 || row >= folderTable.folderCount) {
+    PlayWarningSound();
+    return;
+  }
+  const LaunchResult result = LaunchEntry(folder, row);
+  if (result == LaunchResult::Started) {
+    DestroyWindow(mainWindow);
+  } else if (result == LaunchResult::NotStarted) {
+    PlayWarningSound();
+  }
 }
 
 void OnEscape() {
@@ -130,7 +139,11 @@ void OnListKeyDown(WPARAM key) {
   const int32_t selected = folderList.Selected();
   switch (key) {
     case kKeyEnter:
-      if (selected >= 0) OnEnter(selected);
+      if (selected >= 0) {
+        OnEnter(selected);
+      } else {
+        PlayWarningSound();
+      }
       break;
     case kKeyEscape:
       OnEscape();

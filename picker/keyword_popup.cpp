@@ -10,7 +10,9 @@
 #include "picker/geometry.h"
 #include "picker/picker_state.h"
 #include "picker/popup_parts.h"
+#include "picker/removal_undo.h"
 #include "picker/subclass.h"
+#include "picker/warning_sound.h"
 #include "picker/window_parts.h"
 
 namespace {
@@ -57,7 +59,10 @@ KeywordInsertion InsertionOf(const std::string& keyword) {
 
 void OnEnter(int32_t selected) {
   std::string keyword;
-  if (!keywordList.TextAt(selected, keyword)) return;
+  if (!keywordList.TextAt(selected, keyword)) {
+    PlayWarningSound();
+    return;
+  }
   const KeywordInsertion insertion = InsertionOf(keyword);
   // Filters the main list by the new text before this call returns.
   SetWindowTextA(insertion.box, insertion.text.c_str());
@@ -83,15 +88,27 @@ void OnDelete(int32_t selected) {
   const int32_t row = keywordList.TableRowAt(selected);
   if (row < 0 || row >= keywordTable.liveCount) return;
   keywordList.DeleteShownRow(selected);
-  RemoveRow(keywordTable, row);
-  RemoveFilterRow(KeywordFilter, row);
+  RemoveKeyword(row);
+}
+
+// Ctrl+Z: the latest removed keyword back in its place; false when none is left.
+bool UndoKeywordRemoval() {
+  const int32_t row = RestoreLatestKeyword();
+  if (row < 0) return false;
+  const bool shown = IsRowVisible(KeywordFilter, row);
+  keywordList.RestoreShownRow(row, shown ? keywordTable.keywords[row].c_str() : nullptr);
+  return true;
 }
 
 void OnListKeyDown(WPARAM key) {
   const int32_t selected = keywordList.Selected();
   switch (key) {
     case kKeyEnter:
-      if (selected >= 0) OnEnter(selected);
+      if (selected >= 0) {
+        OnEnter(selected);
+      } else {
+        PlayWarningSound();
+      }
       break;
     case kKeyEscape:
       OnEscape();
@@ -103,6 +120,9 @@ void OnListKeyDown(WPARAM key) {
     case kKeyDelete:
       if (selected >= 0) OnDelete(selected);
       break;
+    case kKeyZ:
+      if (IsCtrlHeld()) UndoKeywordRemoval();
+      break;
     default:
       break;
   }
@@ -113,10 +133,14 @@ LRESULT CALLBACK KeywordListProc(HWND list, UINT message, WPARAM wParam, LPARAM 
     OnListKeyDown(wParam);
     return 0;
   }
+  // The character Ctrl+Z's key-down is translated into: the key has done its work.
+  if (message == WM_CHAR && wParam == kCtrlZCharacter) return 0;
   return CallSavedProc(parts.savedListProc, list, message, wParam, lParam);
 }
 
 LRESULT CALLBACK KeywordEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Ctrl+Z takes back a removal while one is left; then it is the box's own undo.
+  if (message == WM_CHAR && wParam == kCtrlZCharacter && UndoKeywordRemoval()) return 0;
   return HandlePopupEditMessage(parts, edit, message, wParam, lParam);
 }
 

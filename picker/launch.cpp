@@ -33,6 +33,10 @@ bool ReadHostProgram(std::string& hostProgram) {
   return false;
 }
 
+// The shell takes a program name of fewer than MAX_PATH characters; Wine's
+// copies a longer one over its own stack and the picker dies with it.
+bool ShellCanStart(const std::string& hostProgram) { return hostProgram.size() < MAX_PATH; }
+
 LaunchResult ResultOf(HINSTANCE shellResult) {
   return reinterpret_cast<intptr_t>(shellResult) > kShellErrorLimit ? LaunchResult::Started
                                                                     : LaunchResult::NotStarted;
@@ -43,6 +47,7 @@ LaunchResult ResultOf(HINSTANCE shellResult) {
 LaunchResult LaunchInHost(const std::string& path) {
   std::string hostProgram;
   if (!ReadHostProgram(hostProgram)) return LaunchResult::HostPathEmpty;
+  if (!ShellCanStart(hostProgram)) return LaunchResult::NotStarted;
   const std::string parameters = "\"" + PathWithoutQuotes(path) + "\"";
   return ResultOf(ShellExecuteA(nullptr, "open", hostProgram.c_str(), parameters.c_str(), nullptr, SW_HIDE));
 }
@@ -50,6 +55,7 @@ LaunchResult LaunchInHost(const std::string& path) {
 LaunchResult LaunchInHost(const std::wstring& path) {
   std::string hostProgram;
   if (!ReadHostProgram(hostProgram)) return LaunchResult::HostPathEmpty;
+  if (!ShellCanStart(hostProgram)) return LaunchResult::NotStarted;
   std::wstring parameters = path;
   parameters.erase(std::remove(parameters.begin(), parameters.end(), L'"'), parameters.end());
   parameters = L"\"" + parameters + L"\"";

@@ -1,5 +1,6 @@
 #include "picker/listbox_filter_list.h"
 
+#include <algorithm>
 #include <vector>
 
 int32_t ListBoxFilterList::Count() const {
@@ -46,6 +47,21 @@ void ListBoxFilterList::DeleteShownRow(int32_t position) {
   }
   const int32_t count = Count();
   SelectRow(position < count ? position : position - 1);
+}
+
+void ListBoxFilterList::RestoreShownRow(int32_t tableRow, const char* text) {
+  for (int32_t& row : shownRows) {
+    if (row >= tableRow) ++row;
+  }
+  if (text == nullptr) return;
+  const auto after = std::find_if(shownRows.begin(), shownRows.end(),
+                                  [tableRow](int32_t row) { return row > tableRow; });
+  const auto position = static_cast<int32_t>(after - shownRows.begin());
+  const LRESULT inserted = SendMessageA(list_, LB_INSERTSTRING, static_cast<WPARAM>(position),
+                                        reinterpret_cast<LPARAM>(text));
+  if (inserted < 0) return;
+  shownRows.insert(after, tableRow);
+  SelectRow(position);
 }
 
 void ListBoxFilterList::EmptyRows() {

@@ -28,6 +28,10 @@ class ListBoxFilterList final : public FilterList {
   // table: the table rows after it move up one, so the rows shown for them drop
   // by one. Then selects the row that followed, or the new last row.
   void DeleteShownRow(int32_t position);
+  // Table row `tableRow` was put back into its table: the table rows from it on
+  // move down one, so the rows shown for them rise by one. With a `text`, the row
+  // is shown among the rows around it in table order, and selected.
+  void RestoreShownRow(int32_t tableRow, const char* text);
   // Every emptying makes room for *rowCount rows, so that a large fill does not
   // grow the list step by step.
   void ReserveOnEmpty(const int32_t* rowCount) { rowCount_ = rowCount; }

@@ -7,6 +7,7 @@
 #include "matching/pattern_library.h"
 #include "picker/geometry.h"
 #include "picker/host_window.h"
+#include "picker/keyword_popup.h"
 #include "picker/main_window.h"
 #include "picker/picker_state.h"
 #include "picker/popups.h"
@@ -33,21 +34,29 @@ bool ReadStartState() {
 
 // The main window, shown and painted with its list filled; the two popups follow
 // at the first idle moment, from the message it posts itself.
-bool CreateMainWindowSeen(HINSTANCE instance) {
-  programInstance = instance;
-  if (!RegisterMainWindowClass(instance) || CreateMainWindow(instance) == nullptr) return false;
+void ShowMainWindow() {
   ShowWindow(mainWindow, SW_SHOW);
   // Painted here: a posted message would otherwise be taken before the first paint.
   UpdateWindow(mainWindow);
   MakePopupsWhenIdle();
-  return true;
+}
+
+// Libraries that do not bind end the picker before anything is seen. The keyword
+// list is still loaded, as the keyword popup always loaded it (a missing file is
+// created empty); neither list is written back.
+int EndUnbound() {
+  LoadKeywordTableOnce();
+  return kExitBindingFailed;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!ReadStartState()) return kExitNoHostWindow;
-  if (!CreateMainWindowSeen(instance)) return kExitStartupFailed;
+  programInstance = instance;
+  if (!RegisterMainWindowClass(instance) || CreateMainWindow(instance) == nullptr) return kExitStartupFailed;
+  if (!MainWindowBound()) return EndUnbound();
+  ShowMainWindow();
   const int status = RunMessageLoop();
   // A later close of the main window posts quit code 0 over the failure's.
   return PopupsFailed() ? kExitStartupFailed : status;

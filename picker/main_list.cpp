@@ -6,7 +6,9 @@
 #include "matching/incremental_filter.h"
 #include "picker/launch.h"
 #include "picker/picker_state.h"
+#include "picker/removal_undo.h"
 #include "picker/subclass.h"
+#include "picker/warning_sound.h"
 
 namespace {
 
@@ -14,17 +16,29 @@ WNDPROC savedMainListProc = nullptr;
 
 void OnEnter(int32_t selected) {
   const int32_t row = EntryRowOf(selected);
-  if (row < 0) return;
-  if (LaunchInHost(entryTable.lines[row]) == LaunchResult::Started) DestroyWindow(mainWindow);
+  if (row < 0) {
+    PlayWarningSound();
+    return;
+  }
+  const LaunchResult result = LaunchInHost(entryTable.lines[row]);
+  if (result == LaunchResult::Started) {
+    DestroyWindow(mainWindow);
+  } else if (result == LaunchResult::NotStarted) {
+    PlayWarningSound();
+  }
+}
+
+// With no row there is nothing to start: the picker closes as Escape closes it.
+void OnEnterWithoutSelection() {
+  PlayWarningSound();
+  DestroyWindow(mainWindow);
 }
 
 void OnDelete(int32_t selected) {
   const int32_t row = EntryRowOf(selected);
   if (row < 0) return;
   mainList.DeleteShownRow(selected);
-  RemoveRow(entryTable, row);
-  RemoveFilterRow(NameFilter, row);
-  RemoveFilterRow(PathFilter, row);
+  RemoveBookmark(row);
 }
 
 void OnKeyDown(WPARAM key) {
@@ -44,8 +58,11 @@ void OnKeyDown(WPARAM key) {
       if (selected >= 0) {
         OnEnter(selected);
       } else {
-        DestroyWindow(mainWindow);
+        OnEnterWithoutSelection();
       }
+      break;
+    case kKeyZ:
+      if (IsCtrlHeld()) UndoBookmarkRemoval();
       break;
     default:
       // Page Up, Page Down, Home and End do not move the selection.
@@ -58,6 +75,8 @@ LRESULT CALLBACK MainListProc(HWND list, UINT message, WPARAM wParam, LPARAM lPa
     OnKeyDown(wParam);
     return 0;
   }
+  // The character Ctrl+Z's key-down is translated into: the key has done its work.
+  if (message == WM_CHAR && wParam == kCtrlZCharacter) return 0;
   return CallSavedProc(savedMainListProc, list, message, wParam, lParam);
 }
 
@@ -69,6 +88,15 @@ void FillMainList(bool fullLines) {
   mainList.SetRedraw(false);
   for (int32_t row = 0; row < entryTable.liveCount; ++row) mainList.Append(shown[row].c_str(), row);
   mainList.SetRedraw(true);
+  mainListShowsLines = fullLines;
+}
+
+bool UndoBookmarkRemoval() {
+  const int32_t row = RestoreLatestBookmark();
+  if (row < 0) return false;
+  const std::string& text = mainListShowsLines ? entryTable.lines[row] : entryTable.names[row];
+  mainList.RestoreShownRow(row, IsRowVisible(NameFilter, row) ? text.c_str() : nullptr);
+  return true;
 }
 
 void ReplaceMainListProc() { savedMainListProc = ReplaceWindowProc(mainListBox, MainListProc); }

@@ -23,6 +23,7 @@ constexpr UINT kDictionaryDoneMessage = WM_APP + 1;
 constexpr UINT kMakePopupsMessage = WM_APP + 2;
 
 HFONT mainFont = nullptr;
+bool librariesBound = false;
 
 void ConnectBookmarkFilters() {
   NameFilter.rows = &entryTable.names;
@@ -74,15 +75,13 @@ void EndAfterUnreadDictionary() {
 
 // Binds the libraries, builds the controls and the bookmark table and fills the list;
 // the Migemo dictionary is read meanwhile on a second thread. A failed binding
-// leaves an empty window and ends the picker through the quit message.
+// leaves a window without controls, which the start-up ends before it is shown.
 LRESULT OnCreate(HWND window, const CREATESTRUCTA& create) {
   mainWindow = window;
   dictionaryDoneCallback = PostDictionaryDone;
   dictionaryFailedCallback = EndAfterUnreadDictionary;
-  if (!StartPatternLibrary()) {
-    PostQuitMessage(0);
-    return 0;
-  }
+  librariesBound = StartPatternLibrary();
+  if (!librariesBound) return 0;
   CreateControls(window, create.hInstance);
   BuildEntryTable(entryTable, ReadSetting(keys::kBookmarkPath));
   entriesLoaded = true;
@@ -166,3 +165,5 @@ HWND CreateMainWindow(HINSTANCE instance) {
 }
 
 void MakePopupsWhenIdle() { PostMessageA(mainWindow, kMakePopupsMessage, 0, 0); }
+
+bool MainWindowBound() { return librariesBound; }

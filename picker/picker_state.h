@@ -26,6 +26,12 @@ constexpr WPARAM kKeyEscape = VK_ESCAPE;
 constexpr WPARAM kKeyUp = VK_UP;
 constexpr WPARAM kKeyDown = VK_DOWN;
 constexpr WPARAM kKeyDelete = VK_DELETE;
+// Ctrl+Z: the key-down of Z with Ctrl held, then the character it is translated into.
+constexpr WPARAM kKeyZ = 'Z';
+constexpr WPARAM kCtrlZCharacter = 0x1A;
+
+// Whether Ctrl is held for the key-down being handled.
+inline bool IsCtrlHeld() { return GetKeyState(VK_CONTROL) < 0; }
 
 // The characters that open a popup when they end a search box's text.
 constexpr char kKeywordTrigger = '>';
@@ -39,6 +45,8 @@ constexpr int32_t kTargetPathEdit = 1;
 
 // Exit status of a start-up that cannot register or create a window.
 constexpr int kExitStartupFailed = -1;
+// Exit status of a start-up whose libraries or dictionary cannot be bound: as a normal close.
+constexpr int kExitBindingFailed = 0;
 
 // The entries of the folder listed at the last opening of the folder popup.
 struct FolderTable {
@@ -78,6 +86,8 @@ inline bool entriesLoaded = false;
 
 // The lists as the filters fill them; each keeps which table row every list row shows.
 inline ListBoxFilterList mainList;
+// Whether mainList shows full lines (else display names), as its last fill left it.
+inline bool mainListShowsLines = false;
 inline ListBoxFilterList keywordList;
 inline ListBoxFilterList folderList;
 

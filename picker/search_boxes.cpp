@@ -9,6 +9,7 @@
 #include "picker/edit_text.h"
 #include "picker/folder_popup.h"
 #include "picker/keyword_popup.h"
+#include "picker/main_list.h"
 #include "picker/picker_state.h"
 #include "picker/popups.h"
 #include "picker/subclass.h"
@@ -42,6 +43,7 @@ void TabRefill(bool fullLines, HWND nextBox) {
     if (IsRowVisible(NameFilter, row)) mainList.Append(shown[row].c_str(), row);
   }
   mainList.SetRedraw(true);
+  mainListShowsLines = fullLines;
   SetFocus(nextBox);
   mainList.Select(notedRow < 0 ? noted : PositionOf(notedRow, noted));
 }
@@ -95,7 +97,8 @@ void OnTextChanged(HWND box) {
     insertTarget = target;
     return;
   }
-  RunFilterPass(filter);
+  // NameFilter fills in display names, PathFilter in full lines.
+  if (RunFilterPass(filter)) mainListShowsLines = IsPathEdit(box);
 }
 
 LRESULT CALLBACK SearchBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -104,6 +107,8 @@ LRESULT CALLBACK SearchBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
       return OnKeyDown(box, wParam, lParam);
     case WM_CHAR:
       if (wParam == '\t') return 0;
+      // Ctrl+Z takes back a removal while one is left; then it is the box's own undo.
+      if (wParam == kCtrlZCharacter && UndoBookmarkRemoval()) return 0;
       break;
     case WM_COMMAND:
       // Reflected by the main window; every other notification is dropped.

@@ -316,6 +316,57 @@ TEST_F(FilterTest, RowIsVisibleWhenBothBookmarkFiltersLetItThrough) {
   EXPECT_FALSE(IsRowVisible(KeywordFilter, 0));
 }
 
+struct RestoreCase {
+  const char* name;
+  int32_t threshold;
+  std::vector<std::string> typed;  // into the name box, in turn
+  int32_t row;                     // taken out, then put back
+  std::string nameFlags;           // after the row is back
+};
+
+// A row taken out and put back gets the flag its name earns under the current
+// text as typed into an empty box; the other rows keep theirs, and the list is
+// left to the caller.
+TEST_F(FilterTest, RestoredRowIsMatchedForTheCurrentText) {
+  const RestoreCase cases[] = {
+      {"a matching row", 0, {"doc"}, 1, "011000"},
+      {"a row that does not match", 0, {"doc"}, 0, "011000"},
+      {"every token must match", 0, {"txt*memo"}, 5, "000001"},
+      {"a failing first token", 0, {"zzz*memo"}, 5, "000000"},
+      {"inactive filter", 0, {"doc", ""}, 3, "111111"},
+      {"text up to the threshold", 2, {"zz"}, 2, "111111"},
+      // Typed afresh, the skipped "re" narrows nothing: "txt" alone decides.
+      {"a short first token is skipped", 2, {"report", "re*txt"}, 5, "100001"},
+  };
+  for (const RestoreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetTables(kBookmarks, kKeywords);
+    matchThreshold = c.threshold;
+    for (const std::string& text : c.typed) Type(NameFilter, text);
+    const std::vector<int32_t> shownBefore = mainList.shownRows;
+    const RowSpan line = lines.RemoveAt(static_cast<size_t>(c.row), lines.size());
+    const RowSpan name = names.RemoveAt(static_cast<size_t>(c.row), names.size());
+    nameMatch.erase(nameMatch.begin() + c.row);
+    pathMatch.erase(pathMatch.begin() + c.row);
+    --liveCount;
+    RemoveFilterRow(NameFilter, c.row);
+    RemoveFilterRow(PathFilter, c.row);
+
+    lines.InsertAt(static_cast<size_t>(c.row), lines.size(), line);
+    names.InsertAt(static_cast<size_t>(c.row), names.size(), name);
+    // A flag neither pass would leave, so that a flag not worked out shows.
+    nameMatch.insert(nameMatch.begin() + c.row, 7);
+    pathMatch.insert(pathMatch.begin() + c.row, 7);
+    ++liveCount;
+    RestoreFilterRow(NameFilter, c.row);
+    RestoreFilterRow(PathFilter, c.row);
+
+    EXPECT_EQ(FlagText(nameMatch), c.nameFlags);
+    EXPECT_EQ(pathMatch[c.row], 1) << "the path filter is inactive";
+    EXPECT_EQ(mainList.shownRows, shownBefore);
+  }
+}
+
 // With C/Migemo bound, Latin tokens of two bytes or more also find their Japanese
 // readings; double-byte tokens and one-byte tokens are matched as typed.
 class MigemoFilterTest : public FilterTest {
@@ -460,6 +511,40 @@ TEST_F(FilterCallTest, KeptVerdictsFollowTheRows) {
   Type(NameFilter, "o*t");
   EXPECT_EQ(Delta(after).compiles, 2);
   EXPECT_EQ(mainList.shownRows, (std::vector<int32_t>{3}));
+}
+
+// A row put back is asked of the library once per token it needs; the other rows'
+// kept verdicts stay, so the next pass of the same text asks nothing. A token of
+// the current text that no pass has kept yet is compiled for it.
+TEST_F(FilterCallTest, RestoredRowIsAskedOnceAndKeptForTheNextPass) {
+  Type(NameFilter, "o*t");
+  const auto takeOutAndPutBack = [this](int32_t row) {
+    const RowSpan line = lines.RemoveAt(static_cast<size_t>(row), lines.size());
+    const RowSpan name = names.RemoveAt(static_cast<size_t>(row), names.size());
+    --liveCount;
+    RemoveFilterRow(NameFilter, row);
+    lines.InsertAt(static_cast<size_t>(row), lines.size(), line);
+    names.InsertAt(static_cast<size_t>(row), names.size(), name);
+    ++liveCount;
+    RestoreFilterRow(NameFilter, row);
+  };
+  const FakeRegexCounters before = *counters;
+  takeOutAndPutBack(0);
+  EXPECT_EQ(Delta(before).matches, 2);  // report.txt: "o", then "t"
+  EXPECT_EQ(Delta(before).compiles, 0);
+  EXPECT_EQ(nameMatch[0], 1);
+
+  const FakeRegexCounters again = *counters;
+  Type(NameFilter, "o*t");
+  EXPECT_EQ(Delta(again).matches, 0);
+  EXPECT_EQ(mainList.shownRows, (std::vector<int32_t>{0, 5}));
+
+  // The text changed without a pass, as a skipped one leaves it.
+  SetFilterText(NameFilter, "o*q", 3);
+  const FakeRegexCounters unkept = *counters;
+  takeOutAndPutBack(5);
+  EXPECT_EQ(Delta(unkept).compiles, 1);
+  EXPECT_EQ(nameMatch[5], 0);
 }
 
 TEST_F(FilterCallTest, NoRowsMeansNoMatchAndAnEmptyHandleFreed) {

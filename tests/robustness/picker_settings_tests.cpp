@@ -78,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, IntegerExtremeTest, ::testing::ValuesIn(kIntegerK
                          [](const auto& info) { return std::string(info.param.name); });
 
 enum class Outcome {
-  EndsAtOnce,        // the binding fails before the main window gets its controls
-  EndsAfterWindow,   // the dictionary, read on a second thread, fails the binding later
+  EndsAtOnce,  // the binding fails before the main window gets its controls
   Works,
 };
 
@@ -94,8 +93,8 @@ struct StringCase {
 const StringCase kStringCases[] = {
     {"BregexpDll", {"dll_path", "bregexpDll"}, false, Outcome::EndsAtOnce, false},
     {"MigemoDll", {"dll_path", "migemoDll"}, true, Outcome::EndsAtOnce, false},
-    // A dictionary that cannot be read ends the picker as a missing library does.
-    {"MigemoDict", {"migemo_setting", "migemoDict"}, true, Outcome::EndsAfterWindow, false},
+    // A dictionary file that is not there ends the picker as a missing library does.
+    {"MigemoDict", {"migemo_setting", "migemoDict"}, true, Outcome::EndsAtOnce, false},
     {"BookmarkPath", {"path", "bookmarkPath"}, false, Outcome::Works, false},
     {"KeywordPath", {"path", "keywordPath"}, false, Outcome::Works, false},
     {"ZelvoPath", {"path", "zelvoPath"}, false, Outcome::Works, true},
@@ -112,9 +111,6 @@ TEST_P(LongStringTest, NamesNothing) {
   const bool working = StartUntilWindowsOrEnd() && windows_.nameEdit != nullptr;
   if (c.outcome == Outcome::EndsAtOnce) {
     ExpectEndsByItself();
-  } else if (c.outcome == Outcome::EndsAfterWindow) {
-    if (!endStatus) endStatus = picker_.WaitForExit(30000);
-    EXPECT_EQ(endStatus, std::optional<DWORD>(0));
   } else {
     ASSERT_TRUE(working);
     UseLikeAUser();

@@ -58,8 +58,8 @@ bool RobustPickerTest::StartUntilWindowsOrEnd(const std::optional<std::string>& 
 }
 
 void RobustPickerTest::ExpectEndsByItself() {
-  // A failed binding still makes the popups and answers messages until the
-  // loop takes its quit message, so windows may be seen for a moment.
+  // A failed binding ends the picker before it shows its window, which may
+  // still be found, hidden and without controls, for a moment.
   // The picker may end between that sighting and here: wait in either case.
   EXPECT_EQ(windows_.nameEdit, nullptr) << "the main window got its controls";
   if (!endStatus) endStatus = picker_.WaitForExit(kEndTimeoutMs);

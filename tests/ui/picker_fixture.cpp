@@ -196,6 +196,25 @@ void PickerTest::CloseWithEscape() {
   EXPECT_EQ(WaitForPickerExit(), std::optional<DWORD>(0));
 }
 
+std::optional<DWORD> PickerTest::WaitForExitWatchingMainWindow(bool& mainWindowShown) {
+  mainWindowShown = false;
+  const DWORD start = GetTickCount();
+  while (picker_.running() && GetTickCount() - start < kExitTimeoutMs) {
+    const HWND main = FindWindowOf(picker_.processId(), "ZelvoBookmark");
+    if (main != nullptr && IsWindowVisible(main)) mainWindowShown = true;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  }
+  return WaitForPickerExit();
+}
+
+bool PickerTest::PressCtrlZ(HWND window) {
+  return WithKeysHeld(picker_.threadId(), {VK_CONTROL, VK_LCONTROL}, [window] {
+    SendKeyDown(window, 'Z');
+    SendCharacters(window, "\x1a");
+  });
+}
+
 std::vector<std::string> PickerTest::RecordedCommandLines(size_t expected) {
   const DWORD start = GetTickCount();
   std::vector<std::string> lines;

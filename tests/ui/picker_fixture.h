@@ -97,6 +97,12 @@ class PickerTest : public testsupport::TempDirTest {
   std::optional<DWORD> WaitForPickerExit();
   // Escape in the main list: the picker writes its lists back and ends.
   void CloseWithEscape();
+  // The exit status, as WaitForPickerExit gives it, and whether the picker's main
+  // window was visible at any moment until then (watched without a pause).
+  std::optional<DWORD> WaitForExitWatchingMainWindow(bool& mainWindowShown);
+  // Ctrl+Z at `window` as a keyboard gives it: the key-down of Z with Ctrl held,
+  // then the character it is translated into. False when Ctrl could not be held.
+  bool PressCtrlZ(HWND window);
 
   // Lines the recorder wrote, once it has written `expected` of them.
   std::vector<std::string> RecordedCommandLines(size_t expected = 1);

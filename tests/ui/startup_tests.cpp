@@ -72,35 +72,59 @@ TEST_P(ListFileStartTest, ShowsEveryRowFirstSelected) {
 INSTANTIATE_TEST_SUITE_P(Cases, ListFileStartTest, ::testing::ValuesIn(kListFileCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A migemoDict naming something in the working directory that is no dictionary.
+enum class Dictionary { AsSet, MissingFile, EmptyFile, Folder };
+
 struct FailedBindingCase {
   const char* name;
   std::vector<std::pair<const char*, const char*>> dllPath;  // [dll_path] keys
   bool migemo;
   std::vector<std::pair<const char*, const char*>> migemoSetting;
+  Dictionary dictionary = Dictionary::AsSet;
 };
 
 const FailedBindingCase kFailedBindingCases[] = {
     {"EmptyRegexLibrary", {{"bregexpDll", ""}}, false, {}},
     {"MissingRegexLibraryFile", {{"bregexpDll", "C:\\no\\such\\bregexp.dll"}}, false, {}},
+    {"RegexLibraryWithoutBMatch", {{"bregexpDll", "zelvo_fake_regex_no_BMatch.dll"}}, false, {}},
     {"MigemoWithoutLibrary", {{"migemoDll", ""}}, true, {}},
     {"MigemoWithoutDictionary", {}, true, {{"migemoDict", ""}}},
+    {"MigemoDictionaryMissing", {}, true, {}, Dictionary::MissingFile},
+    {"MigemoDictionaryEmpty", {}, true, {}, Dictionary::EmptyFile},
+    {"MigemoDictionaryAFolder", {}, true, {}, Dictionary::Folder},
 };
+
+// A library named without a folder lies beside the test programs.
+std::string LibrarySetting(const std::string& value) {
+  return value.empty() || value.find('\\') != std::string::npos ? value : ProgramPath(value.c_str());
+}
 
 class FailedBindingTest : public PickerTest, public ::testing::WithParamInterface<FailedBindingCase> {};
 
 // LF line ends: a write-back would turn them into CR LF.
 const std::string kUntouchedBookmarks = "C:\\Docs\\memo.txt\nD:\\Work\\\n";
 
+// What the picker can tell before it shows its window ends it before that: the
+// window is never seen, not even empty or filled for an instant.
 TEST_P(FailedBindingTest, EndsWithZeroAndTouchesNoList) {
   const FailedBindingCase& c = GetParam();
   if (c.migemo) UseMigemo();
-  for (const auto& [key, value] : c.dllPath) settings.Set("dll_path", key, value);
+  for (const auto& [key, value] : c.dllPath) settings.Set("dll_path", key, LibrarySetting(value));
   for (const auto& [key, value] : c.migemoSetting) settings.Set("migemo_setting", key, value);
+  const std::string dictionary = PathIn("dict-here");
+  if (c.dictionary != Dictionary::AsSet) settings.Set("migemo_setting", "migemoDict", dictionary);
+  if (c.dictionary == Dictionary::EmptyFile) {
+    ASSERT_TRUE(WriteBytes(dictionary, ""));
+  } else if (c.dictionary == Dictionary::Folder) {
+    ASSERT_TRUE(CreateDirectoryA(dictionary.c_str(), nullptr));
+  }
   WriteBookmarks(kUntouchedBookmarks);
   ASSERT_FALSE(FileExists(keywordFile()));
   ASSERT_NO_FATAL_FAILURE(StartPicker());
 
-  EXPECT_EQ(WaitForPickerExit(), std::optional<DWORD>(0));
+  bool mainWindowShown = false;
+  EXPECT_EQ(WaitForExitWatchingMainWindow(mainWindowShown), std::optional<DWORD>(0));
+  EXPECT_FALSE(mainWindowShown) << "the picker showed its window before it ended";
   EXPECT_EQ(ReadBytes(bookmarkFile()), kUntouchedBookmarks);
   EXPECT_TRUE(FileExists(keywordFile())) << "the keyword popup still loads its list";
   EXPECT_EQ(ReadBytes(keywordFile()), "");

@@ -240,6 +240,107 @@ TEST_F(TablesTest, RemovalOnAnEmptyTableIsIgnored) {
   EXPECT_EQ(keywords.liveCount, 0);
 }
 
+// A step of a removal-and-undo sequence: a live row removed, or the latest
+// removal put back (row -1).
+constexpr int32_t kRestore = -1;
+
+struct RestoreCase {
+  const char* name;
+  std::vector<int32_t> steps;
+  Rows lines;               // the live rows after the steps
+  std::vector<int32_t> removedRows;  // the loaded rows the source still counts as removed
+  std::string writtenBack;  // what the write-back then leaves of "a b c d" in CR LF
+};
+
+// Removals taken back last first leave each table and its source as if the row
+// had never been removed, whatever removals came before.
+TEST_F(TablesTest, RestoreRowPutsTheLatestRemovalBack) {
+  const RestoreCase cases[] = {
+      {"one removal taken back", {1, kRestore}, {"a", "b", "c", "d"}, {}, "a\r\nb\r\nc\r\nd\r\n"},
+      {"the last live row", {3, kRestore}, {"a", "b", "c", "d"}, {}, "a\r\nb\r\nc\r\nd\r\n"},
+      {"two removals, one taken back", {0, 1, kRestore}, {"b", "c", "d"}, {0}, "b\r\nc\r\nd\r\n"},
+      {"the same live index twice, both back", {1, 1, kRestore, kRestore}, {"a", "b", "c", "d"}, {},
+       "a\r\nb\r\nc\r\nd\r\n"},
+      {"a later row first, an earlier one taken back", {2, 0, kRestore}, {"a", "b", "d"}, {2},
+       "a\r\nb\r\nd\r\n"},
+      {"every row removed, the first removal left", {0, 0, 0, 0, kRestore, kRestore, kRestore},
+       {"b", "c", "d"}, {0}, "b\r\nc\r\nd\r\n"},
+      {"removed again after an undo", {1, kRestore, 2}, {"a", "b", "d"}, {2}, "a\r\nb\r\nd\r\n"},
+  };
+  for (const RestoreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EntryTable entries = EntriesOf("C:\\a\r\nC:\\b\r\nC:\\c\r\nC:\\d\r\n");
+    KeywordTable keywords = KeywordsOf("a\r\nb\r\nc\r\nd\r\n");
+    std::vector<RemovedEntry> entryUndo;
+    std::vector<RemovedKeyword> keywordUndo;
+    for (const int32_t step : c.steps) {
+      if (step == kRestore) {
+        ASSERT_TRUE(RestoreRow(entries, entryUndo.back()));
+        ASSERT_TRUE(RestoreRow(keywords, keywordUndo.back()));
+        entryUndo.pop_back();
+        keywordUndo.pop_back();
+      } else {
+        RemoveRow(entries, step, &entryUndo.emplace_back());
+        RemoveRow(keywords, step, &keywordUndo.emplace_back());
+      }
+    }
+    Rows entryLines, entryNames;
+    for (const std::string& row : c.lines) {
+      entryLines.push_back("C:\\" + row);
+      entryNames.push_back(row);
+    }
+    EXPECT_EQ(Rows(entries.lines.begin(), entries.lines.begin() + entries.liveCount), entryLines);
+    EXPECT_EQ(Rows(entries.names.begin(), entries.names.begin() + entries.liveCount), entryNames);
+    EXPECT_EQ(Rows(keywords.keywords.begin(), keywords.keywords.begin() + keywords.liveCount), c.lines);
+    EXPECT_EQ(entries.source.removedRows, c.removedRows);
+    EXPECT_EQ(keywords.source.removedRows, c.removedRows);
+    ASSERT_TRUE(SaveListFile(PathOf("keywords.txt"), keywords.keywords, keywords.liveCount, &keywords.source));
+    EXPECT_EQ(ReadBytes(PathOf("keywords.txt")), c.writtenBack);
+  }
+}
+
+// A row put back moves the later rows' flags down with them and gets a loaded row's own.
+TEST_F(TablesTest, RestoredRowMovesTheLaterFlagsDown) {
+  EntryTable entries = EntriesOf("a\r\nb\r\nc\r\n");
+  entries.nameMatch = {0, 1, 0};
+  entries.pathMatch = {1, 0, 0};
+  RemovedEntry removed;
+  RemoveRow(entries, 0, &removed);
+  EXPECT_EQ(entries.lines.At(removed.line), "a");
+  EXPECT_EQ(removed.liveRow, 0);
+  ASSERT_TRUE(RestoreRow(entries, removed));
+  EXPECT_EQ(entries.nameMatch, (Flags{1, 1, 0}));
+  EXPECT_EQ(entries.pathMatch, (Flags{1, 0, 0}));
+  EXPECT_EQ(entries.liveCount, 3);
+
+  KeywordTable keywords = KeywordsOf("k0\r\nk1\r\n");
+  keywords.keywordMatch = {1, 1};
+  RemovedKeyword removedKeyword;
+  RemoveRow(keywords, 1, &removedKeyword);
+  ASSERT_TRUE(RestoreRow(keywords, removedKeyword));
+  EXPECT_EQ(keywords.keywordMatch, (Flags{1, 0}));
+}
+
+// A record that does not fit the table as it stands is refused and changes nothing.
+TEST_F(TablesTest, RestoreRowRefusesARowWithoutRoom) {
+  EntryTable entries = EntriesOf("a\r\nb\r\n");
+  RemovedEntry nothingRemoved{0, 0, RowSpan{}, RowSpan{}};
+  EXPECT_FALSE(RestoreRow(entries, nothingRemoved)) << "no slot free";
+  RemovedEntry removed;
+  RemoveRow(entries, 0, &removed);
+  RemovedEntry pastTheLiveRows = removed;
+  pastTheLiveRows.liveRow = 2;
+  EXPECT_FALSE(RestoreRow(entries, pastTheLiveRows));
+  RemovedEntry negative = removed;
+  negative.liveRow = -1;
+  EXPECT_FALSE(RestoreRow(entries, negative));
+  EXPECT_EQ(entries.liveCount, 1);
+  EXPECT_EQ(entries.source.removedRows, (std::vector<int32_t>{0}));
+  RemovedEntry outside;
+  RemoveRow(entries, 5, &outside);
+  EXPECT_EQ(outside.liveRow, -1) << "nothing was removed";
+}
+
 // The list as loaded, the live rows removed one after another, the file as
 // another program left it, and what the write-back must make of it.
 struct IdentityCase {
