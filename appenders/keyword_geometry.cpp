@@ -28,3 +28,12 @@ KeywordGeometry PlaceKeywordWindow(const HostRectangle& host, int32_t width, int
   geometry.fontHeight = fontHeight;
   return geometry;
 }
+
+KeywordGeometry KeptOnScreen(const KeywordGeometry& placed, const ScreenArea& workArea) {
+  const WindowPlace kept =
+      KeptOnScreen(WindowPlace{placed.x, placed.y, placed.width, placed.height}, workArea);
+  KeywordGeometry geometry = placed;
+  geometry.x = kept.x;
+  geometry.y = kept.y;
+  return geometry;
+}

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "common/on_screen.h"
+
 struct HostRectangle {
   int32_t left, top, right, bottom;
 };
@@ -18,3 +20,7 @@ struct KeywordGeometry {
 // the int32 range, so extreme settings give an extreme place instead of a wrapped one.
 KeywordGeometry PlaceKeywordWindow(const HostRectangle& host, int32_t width, int32_t offsetX,
                                    int32_t offsetY, int32_t fontHeight);
+
+// `placed` moved in where any of it would leave `workArea`, the work area of the monitor
+// the host window is on; its size is kept.
+KeywordGeometry KeptOnScreen(const KeywordGeometry& placed, const ScreenArea& workArea);

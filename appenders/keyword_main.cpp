@@ -36,9 +36,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (host == nullptr) return kExitNoHostWindow;
   RECT hostRect{};
   GetWindowRect(host, &hostRect);
-  const KeywordGeometry geometry =
+  const KeywordGeometry geometry = KeptOnScreen(
       PlaceKeywordWindow({hostRect.left, hostRect.top, hostRect.right, hostRect.bottom},
-                         settings.width, settings.offsetX, settings.offsetY, settings.fontHeight);
+                         settings.width, settings.offsetX, settings.offsetY, settings.fontHeight),
+      HostWorkArea(host));
   if (!RegisterKeywordWindowClass(instance)) return kExitWindowFailure;
   if (CreateKeywordWindow(instance, geometry) == nullptr) return kExitWindowFailure;
   const int status = RunMessageLoop();

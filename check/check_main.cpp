@@ -5,6 +5,7 @@
 #include "check/arguments.h"
 #include "check/host_report.h"
 #include "check/library_report.h"
+#include "check/paths.h"
 #include "check/list_report.h"
 #include "check/report.h"
 #include "check/settings_report.h"
@@ -22,8 +23,9 @@ int RunCheck() {
   ReportLists(report);
   ReportHostProgram(report);
   ReportKeywordBox(report);
+  ReportPickerFont(report);
   ReportHostWindow(report);
-  return report.PrintSummary();
+  return report.PrintSummary(FullPath("."));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/settings.h"
 #include "picker/geometry.h"
 #include "picker/host_window.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -18,26 +19,51 @@ std::string RectangleText(int x, int y, int width, int height) {
          std::to_string(height);
 }
 
-// Shown only when at least one pixel of it lies on some monitor.
-void ReportPlace(Report& report, const char* window, const Placement& place) {
-  const RECT rect{place.x, place.y, place.x + place.width, place.y + place.height};
-  const std::string where = RectangleText(place.x, place.y, place.width, place.height);
-  if (place.width <= 0 || place.height <= 0) {
+// `placed` is where the settings put a window, `put` where the program puts it: moved onto
+// `area`, the work area of the monitor the host window is on.
+void ReportPlace(Report& report, const char* window, const Placement& placed, const Placement& put,
+                 const ScreenArea& area) {
+  const std::string where = RectangleText(placed.x, placed.y, placed.width, placed.height);
+  if (placed.width <= 0 || placed.height <= 0) {
     report.Line(Verdict::Warning, window, "would be placed at " + where + ": it has no area to show");
-  } else if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) == nullptr) {
+  } else if (placed.x != put.x || placed.y != put.y) {
+    const bool overlaps = int64_t{placed.x} < area.right && area.left < int64_t{placed.x} + placed.width &&
+                          int64_t{placed.y} < area.bottom && area.top < int64_t{placed.y} + placed.height;
     report.Line(Verdict::Warning, window,
-                "would be placed at " + where + ", off every monitor: it takes the typing unseen");
+                "the settings place it at " + where + (overlaps ? ", partly" : ", wholly") +
+                    " off the monitor the host window is on: it is put at " +
+                    RectangleText(put.x, put.y, put.width, put.height) + " instead");
   } else {
     report.Line(Verdict::Ok, window, "would be placed at " + where);
   }
 }
 
-Placement KeywordBoxPlacement(const RECT& host) {
-  const KeywordGeometry box = PlaceKeywordWindow(
-      {host.left, host.top, host.right, host.bottom}, ReadSetting(keys::kKeyEditSizeX),
-      ReadSetting(keys::kKeyEditPosiX), ReadSetting(keys::kKeyEditPosiY),
-      ReadSetting(keys::kAppenderFontSize));
-  return Placement{box.x, box.y, box.width, box.height};
+KeywordGeometry KeywordBoxGeometry(const RECT& host) {
+  return PlaceKeywordWindow({host.left, host.top, host.right, host.bottom},
+                            ReadSetting(keys::kKeyEditSizeX), ReadSetting(keys::kKeyEditPosiX),
+                            ReadSetting(keys::kKeyEditPosiY), ReadSetting(keys::kAppenderFontSize));
+}
+
+Placement PlacementOf(const KeywordGeometry& box) { return Placement{box.x, box.y, box.width, box.height}; }
+
+bool IsProgramFile(const std::string& path) {
+  const size_t dot = path.find_last_of(".\\/");
+  if (dot == std::string::npos || path[dot] != '.') return false;
+  const std::string extension = path.substr(dot);
+  for (const char* program : {".exe", ".com", ".bat", ".cmd"}) {
+    if (lstrcmpiA(extension.c_str(), program) == 0) return true;
+  }
+  return false;
+}
+
+// What the edit control of a box 0 pixels wide takes: the first character only, or with a
+// font 1 pixel high not even that (seen under Wine and in both zips on Windows).
+std::string NoWidthBoxText(int32_t font) {
+  if (font == 1 || font == -1) {
+    return "what is typed into it is dropped, and Enter appends an empty line to the keyword list";
+  }
+  return "it takes only the first character typed and refuses the rest, so Enter appends that one "
+         "character to the keyword list";
 }
 
 }  // namespace
@@ -50,11 +76,24 @@ void ReportHostProgram(Report& report) {
                 "removed before are lost; set it to the host's program file");
     return;
   }
+  const std::string full = FullPath(path);
+  if (platform::IsFolder(full)) {
+    report.Line(Verdict::Problem, "zelvoPath",
+                DescribedPath(path) + " is a folder: Enter opens that folder in Explorer instead of "
+                "the host, and the picker closes; set it to the host's program file");
+    return;
+  }
   const std::string found = FoundProgram(path);
   if (found.empty()) {
     report.Line(Verdict::Problem, "zelvoPath",
                 DescribedPath(path) + " is not found: Enter would start nothing, and the "
                 "picker would stay open");
+    return;
+  }
+  if (!IsProgramFile(found)) {
+    report.Line(Verdict::Problem, "zelvoPath",
+                found + " is no program: Enter opens that file in the program its type belongs to, "
+                "not the bookmark in the host, and the picker closes; set it to the host's program file");
     return;
   }
   report.Line(Verdict::Ok, "zelvoPath", found + " is found");
@@ -65,9 +104,8 @@ void ReportKeywordBox(Report& report) {
   const int32_t font = ReadSetting(keys::kAppenderFontSize);
   if (width <= 0) {
     report.Line(Verdict::Problem, "keyEditSizeX",
-                std::to_string(width) + ": ZelvoKeyword's box would have no width: what is typed "
-                "into it is dropped, and Enter appends an empty line to the keyword list; set "
-                "keyEditSizeX (e.g. 300) in [size]");
+                std::to_string(width) + ": ZelvoKeyword's box would have no width: " +
+                    NoWidthBoxText(font) + "; set keyEditSizeX (e.g. 300) in [size]");
   }
   if (font <= 0) {
     report.Line(Verdict::Problem, "fontSize",
@@ -78,6 +116,15 @@ void ReportKeywordBox(Report& report) {
     report.Line(Verdict::Ok, "ZelvoKeyword",
                 "its box is " + std::to_string(width) + " x " + std::to_string(font + 2));
   }
+}
+
+void ReportPickerFont(Report& report) {
+  const int32_t font = ReadSetting(keys::kFontSize);
+  if (font > 0) return;
+  report.Line(Verdict::Problem, "fontSize",
+              std::to_string(font) + " for the picker: its search boxes would be " +
+                  Counted(int64_t{font} + 4, "pixel", "pixels") + " high, too low to show what is "
+                  "typed; set fontSize (e.g. 12) in [size]");
 }
 
 void ReportHostWindow(Report& report) {
@@ -96,7 +143,11 @@ void ReportHostWindow(Report& report) {
                   RectangleText(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
   const Settings settings = ReadPickerGeometry();
   const HostCentre centre = CentreOf(rect);
-  ReportPlace(report, "picker", MainWindowPlacement(settings, centre));
-  ReportPlace(report, "popups", PopupPlacement(settings, centre));
-  ReportPlace(report, "keyword box", KeywordBoxPlacement(rect));
+  const ScreenArea workArea = HostWorkArea(host);
+  ReportPlace(report, "picker", MainWindowPlacement(settings, centre),
+              MainWindowOnScreen(settings, centre, workArea), workArea);
+  ReportPlace(report, "popups", PopupPlacement(settings, centre), PopupOnScreen(settings, centre, workArea),
+              workArea);
+  const KeywordGeometry box = KeywordBoxGeometry(rect);
+  ReportPlace(report, "keyword box", PlacementOf(box), PlacementOf(KeptOnScreen(box, workArea)), workArea);
 }

@@ -7,5 +7,7 @@
 void ReportHostProgram(Report& report);
 // ZelvoKeyword's box: a width or font left at -1 gives a box that cannot be seen.
 void ReportKeywordBox(Report& report);
+// The picker's fontSize: 0 or less gives search boxes too low to show the typing.
+void ReportPickerFont(Report& report);
 // The "CZelvoApp" window now, and the places of the picker, its popups and the keyword box.
 void ReportHostWindow(Report& report);

@@ -27,6 +27,8 @@ constexpr uint16_t kProgramMachine = kMachineI386;
 // The DLLs that ship in both zips, one build in each.
 constexpr const char* kShippedLibraries[] = {"zelvo_regex.dll", "migemo.dll"};
 
+bool IsBareName(const std::string& path) { return path.find_first_of("\\/") == std::string::npos; }
+
 // The file LoadLibraryA would try for `path`: a bare name is searched for beside the
 // program first.
 std::string LibraryFileOf(const std::string& path) {
@@ -69,11 +71,20 @@ std::string OtherMachineAdvice(const std::string& path, uint16_t machine) {
 std::string LoadedFrom(const ProbedLibrary& library, const std::string& path) {
   const std::string file = LoadedFileOf(library.handle());
   std::string text = "loads from " + (file.empty() ? path : file);
-  if (path.find_first_of("\\/") == std::string::npos) {
+  if (IsBareName(path)) {
     text += " (a bare name is looked for beside the program first: keep ZelvoCheck beside "
             "ZelvoBookMark.exe)";
   }
   return text;
+}
+
+constexpr const char* kPickerProgram = "ZelvoBookMark.exe";
+
+// LoadLibraryA looks for a bare name beside the program that loads it: here beside
+// ZelvoCheck, which tells of the picker only where the two share their folder.
+bool BesideThePrograms() {
+  const std::string folder = FolderOf(LoadedFileOf(nullptr));
+  return platform::FileExists(folder + "\\" + kPickerProgram);
 }
 
 // Loads the library a key names; false when that fails (the line says why).
@@ -81,6 +92,12 @@ bool ReportLoad(Report& report, const char* key, const std::string& path,
                 const ProbedLibrary& library) {
   if (path.empty()) {
     report.Line(Verdict::Problem, key, "empty: the picker ends at once, showing nothing");
+    return false;
+  }
+  if (!library.loaded() && IsBareName(path) && !BesideThePrograms()) {
+    report.Line(Verdict::Warning, key,
+                path + " is not found from here, and ZelvoCheck is not beside " + kPickerProgram +
+                    ", so it cannot tell whether the picker finds it beside itself");
     return false;
   }
   if (!library.loaded()) {
@@ -214,6 +231,13 @@ void ReportPickerBinding(Report& report, bool stepsPassed) {
 }  // namespace
 
 void ReportLibraries(Report& report) {
+  if (!BesideThePrograms()) {
+    report.Line(Verdict::Warning, "ZelvoCheck",
+                std::string("not beside ") + kPickerProgram + " (it runs from " + FolderOf(LoadedFileOf(nullptr)) +
+                    "): a library named by a bare name is looked for beside the program that loads it, "
+                    "so what follows of such a library may not hold for the picker; run the "
+                    "ZelvoCheck.exe that came with the programs");
+  }
   const ProbedLibrary regex(ReadSetting(keys::kBregexpDll));
   const bool regexWorks = ReportRegexLibrary(report, regex);
   const bool migemoWorks = ReportMigemo(report, regex, regexWorks);

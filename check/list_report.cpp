@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "check/duplicate_rows.h"
 #include "check/file_read.h"
 #include "check/path_characters.h"
 #include "check/paths.h"
@@ -37,17 +38,18 @@ bool IsBookmarkList(const ListUse& use) { return std::strcmp(use.key.key, keys::
 // Rows that name nothing on the disk now; they stay in the list until the user deletes them.
 int64_t MissingRowCount(const LineArray& rows) {
   int64_t missing = 0;
-  for (const std::string& row : rows) missing += platform::FileExists(row) ? 0 : 1;
+  for (const std::string& row : rows) missing += platform::FileExists(PathOfRow(row)) ? 0 : 1;
   return missing;
 }
 
 // Rows left by a conversion that best-fitted or dropped a character: no file has such a name.
 void ReportRowsNoPathHolds(Report& report, const char* key, const LineArray& rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
-    const size_t at = FirstNonPathCharacter(rows[i]);
+    const std::string path = PathOfRow(rows[i]);
+    const size_t at = FirstNonPathCharacter(path);
     if (at == std::string::npos) continue;
     report.Line(Verdict::Warning, key,
-                "row " + std::to_string(i + 1) + " holds " + CharacterName(rows[i], at) +
+                "row " + std::to_string(i + 1) + " holds " + CharacterName(path, at) +
                     ", which no Windows path holds, so it opens nothing (left by an earlier "
                     "conversion?): " + PrintableRow(rows[i]));
   }
@@ -60,6 +62,30 @@ void ReportBookmarkRows(Report& report, const char* key, const LineArray& rows) 
     report.Line(Verdict::Note, key,
                 Counted(missing, "bookmark names", "bookmarks name") +
                     " nothing that exists now (ZelvoCheck --missing lists them; nothing is removed)");
+  }
+}
+
+constexpr size_t kDuplicateGroupsNamed = 10;
+
+std::string RowNumbers(const std::vector<size_t>& numbers) {
+  std::string text;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    text += (i == 0 ? "" : (i + 1 == numbers.size() ? " and " : ", ")) + std::to_string(numbers[i]);
+  }
+  return text;
+}
+
+void ReportDuplicateRows(Report& report, const char* key, const LineArray& rows) {
+  const std::vector<std::vector<size_t>> groups = DuplicateRowGroups(rows);
+  for (size_t i = 0; i < groups.size() && i < kDuplicateGroupsNamed; ++i) {
+    report.Line(Verdict::Note, key,
+                "rows " + RowNumbers(groups[i]) + " are the same: the picker shows each of them (Delete "
+                "in the picker removes one): " + PrintableRow(rows[groups[i].front() - 1]));
+  }
+  if (groups.size() > kDuplicateGroupsNamed) {
+    report.Line(Verdict::Note, key,
+                Counted(static_cast<int64_t>(groups.size() - kDuplicateGroupsNamed), "more row is",
+                        "more rows are") + " written more than once");
   }
 }
 
@@ -250,6 +276,7 @@ void ReportList(Report& report, const ListUse& use) {
   const bool bytesAllowWriteBack = ReportRowsAndLineEnds(report, key, bytes, use, rows);
   ReportEncoding(report, key, bytes);
   if (IsBookmarkList(use)) ReportBookmarkRows(report, key, rows);
+  ReportDuplicateRows(report, key, rows);
   ReportWriteBack(report, key, path, use, bytesAllowWriteBack);
 }
 
@@ -284,7 +311,7 @@ int ListMissingBookmarks() {
   PrintWrapped("bookmarkPath: " + full + ", " + Counted(static_cast<int64_t>(rows.size()), "row", "rows"));
   int64_t missing = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (platform::FileExists(rows[i])) continue;
+    if (platform::FileExists(PathOfRow(rows[i]))) continue;
     ++missing;
     PrintWrapped("row " + std::to_string(i + 1) + ": " + PrintableRow(rows[i]));
   }

@@ -55,3 +55,10 @@ std::string CharacterName(const std::string& row, size_t at) {
   std::snprintf(name, sizeof name, "byte 0x%02X", byte);
   return name;
 }
+
+std::string PathOfRow(const std::string& row) {
+  // A quote is never a trail byte (those start at 0x40), so a byte search is safe here.
+  const bool quotedWhole = row.size() >= 2 && row.front() == '"' && row.back() == '"' &&
+                           row.find('"', 1) == row.size() - 1;
+  return quotedWhole ? row.substr(1, row.size() - 2) : row;
+}

@@ -12,3 +12,6 @@ size_t FirstNonPathCharacter(const std::string& row);
 std::string PrintableRow(const std::string& row);
 // How the character at `at` is named in a report: "?" in quotes, a control byte by its value.
 std::string CharacterName(const std::string& row, size_t at);
+// The path a bookmark row names: a row wholly in one pair of double quotes (as
+// ZelvoInsertMark keeps a quoted argument) names the path inside them; any other row itself.
+std::string PathOfRow(const std::string& row);

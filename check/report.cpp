@@ -48,7 +48,7 @@ void Report::Line(Verdict verdict, const std::string& subject, const std::string
   PrintWrapped(line);
 }
 
-int Report::PrintSummary() const {
+int Report::PrintSummary(const std::string& workingFolder) const {
   if (!weighty_.empty()) {
     std::printf("\nThe lines marked PROBLEM or WARNING, once more:\n");
     for (const std::string& line : weighty_) PrintWrapped(line);
@@ -56,6 +56,9 @@ int Report::PrintSummary() const {
   std::printf("\n");
   PrintWrapped(Counted(problems_, "problem", "problems") + ", " + Counted(warnings_, "warning", "warnings") +
                ": " + ClosingText(problems_, stopsNow_));
+  // A host whose start-in folder is its own reads another settings file, or none.
+  PrintWrapped("This was judged for the working folder " + workingFolder +
+               ": the host must start the programs in this folder.");
   std::fflush(stdout);
   return problems_ == 0 ? kExitAllWell : kExitProblems;
 }

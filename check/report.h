@@ -20,9 +20,9 @@ class Report {
   void StopsNow(const std::string& what) { stopsNow_.push_back(what); }
   int problems() const { return problems_; }
   int warnings() const { return warnings_; }
-  // The PROBLEM and WARNING lines again, then the closing count; gives the exit
-  // status (0 without problems, 1 with).
-  int PrintSummary() const;
+  // The PROBLEM and WARNING lines again, then the closing count and the working folder
+  // judged; gives the exit status (0 without problems, 1 with).
+  int PrintSummary(const std::string& workingFolder) const;
 
  private:
   int problems_ = 0;

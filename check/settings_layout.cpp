@@ -48,6 +48,7 @@ SettingsLayout LayoutOf(const std::string& text) {
     if (line[0] == '[') {
       inSection = true;
       const std::string name = SectionNameOf(line);
+      if (seen.empty()) layout.firstSection = name;
       const auto earlier = std::find_if(seen.begin(), seen.end(),
                                         [&](const SeenSection& s) { return s.folded == Folded(name); });
       repeat = nullptr;

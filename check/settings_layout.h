@@ -18,6 +18,7 @@ struct RepeatedSection {
 };
 
 struct SettingsLayout {
+  std::string firstSection;  // the name of the first section header, "" without one
   std::vector<KeyLine> keysBeforeFirstSection;
   std::vector<RepeatedSection> repeatedSections;
 };

@@ -152,6 +152,25 @@ std::string AnsiTextOf(const std::string& bytes, TextKind kind) {
   return text;
 }
 
+// Whether the profile functions skip a UTF-8 byte order mark differs between systems: the
+// sections they list tell whether the first one was found behind it.
+void ReportUtf8MarkSettings(Report& report, const std::string& firstSection) {
+  const std::vector<std::string> found = SectionNames();
+  const bool firstFound = std::any_of(found.begin(), found.end(), [&](const std::string& name) {
+    return SameWord(name, firstSection.c_str());
+  });
+  if (firstSection.empty() || firstFound) {
+    report.Line(Verdict::Note, "settings",
+                "starts with a UTF-8 byte order mark, which the programs skip here: every section is "
+                "read (the keys below are as read)");
+    return;
+  }
+  report.Line(Verdict::Warning, "settings",
+              "starts with a UTF-8 byte order mark, which the programs read as part of the first line: "
+              "they find no section [" + firstSection + "], so its keys read their defaults (see below); "
+              "save it as ANSI / Shift_JIS");
+}
+
 std::string KeyList(const std::vector<KeyLine>& keys) {
   std::string list;
   for (const KeyLine& key : keys) list += (list.empty() ? "" : ", ") + KeyNameOf(key.text);
@@ -198,9 +217,7 @@ bool ReportSettingsFile(Report& report) {
   if (finding.kind == TextKind::Utf16Bom || finding.kind == TextKind::Utf16NoBom) {
     ReportUtf16Settings(report, finding.kind == TextKind::Utf16Bom, sectionsFound);
   } else if (finding.kind == TextKind::Utf8Bom) {
-    report.Line(Verdict::Warning, "settings",
-                "starts with a UTF-8 byte order mark: its first section may not be found; save it "
-                "as ANSI / Shift_JIS");
+    ReportUtf8MarkSettings(report, LayoutOf(AnsiTextOf(bytes, finding.kind)).firstSection);
   } else if (finding.kind == TextKind::LikelyUtf8) {
     report.Line(Verdict::Warning, "settings",
                 "holds UTF-8 text: Japanese paths in it name files that do not exist; save it as "

@@ -191,7 +191,7 @@ bool RegisterFolderPopupClass(HINSTANCE instance) {
 
 HWND CreateFolderPopup(HINSTANCE instance) {
   return CreatePickerPopup(instance, kFolderPopupClass, mainWindow,
-                           PopupPlacement(settings, HostCentre{hostCentreX, hostCentreY}));
+                           PopupOnScreen(settings, HostCentre{hostCentreX, hostCentreY}, hostWorkArea));
 }
 
 void OpenFolderPopup(HWND box, int32_t storedLength) {

@@ -19,6 +19,14 @@ Placement PlacementOf(int64_t x, int64_t y, int64_t width, int64_t height) {
 
 int64_t EditHeight(const Settings& s) { return int64_t{s.fontSize} + 4; }
 
+WindowPlace WindowPlaceOf(const Placement& place) {
+  return WindowPlace{place.x, place.y, place.width, place.height};
+}
+
+Placement PlacementOf(const WindowPlace& place) {
+  return Placement{place.x, place.y, place.width, place.height};
+}
+
 }  // namespace
 
 HostCentre CentreOf(const RECT& rect) {
@@ -35,6 +43,15 @@ Placement PopupPlacement(const Settings& s, const HostCentre& centre) {
   return PlacementOf(int64_t{centre.x} + Half(s.sizeX) + s.posiX + s.subListPosiX,
                      int64_t{centre.y} - Half(s.sizeY) + s.posiY + s.subListPosiY,
                      s.subListSizeX, s.subListSizeY);
+}
+
+Placement MainWindowOnScreen(const Settings& s, const HostCentre& centre, const ScreenArea& workArea) {
+  return PlacementOf(KeptOnScreen(WindowPlaceOf(MainWindowPlacement(s, centre)), workArea));
+}
+
+Placement PopupOnScreen(const Settings& s, const HostCentre& centre, const ScreenArea& workArea) {
+  return PlacementOf(PopupKeptOnScreen(WindowPlaceOf(PopupPlacement(s, centre)),
+                                       WindowPlaceOf(MainWindowPlacement(s, centre)), workArea));
 }
 
 Placement NameEditPlacement(const Settings& s) {

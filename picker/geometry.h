@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/on_screen.h"
 #include "common/settings.h"
 
 struct Placement {
@@ -26,6 +27,10 @@ HostCentre CentreOf(const RECT& rect);
 Placement MainWindowPlacement(const Settings& s, const HostCentre& centre);
 // Both popups lie at the same place.
 Placement PopupPlacement(const Settings& s, const HostCentre& centre);
+// The two places above as the windows are put: moved in where any part would leave the
+// work area of the host's monitor (the popups beside the main window as it is put).
+Placement MainWindowOnScreen(const Settings& s, const HostCentre& centre, const ScreenArea& workArea);
+Placement PopupOnScreen(const Settings& s, const HostCentre& centre, const ScreenArea& workArea);
 
 // Controls, in their window's client coordinates.
 Placement NameEditPlacement(const Settings& s);

@@ -167,7 +167,7 @@ bool RegisterKeywordPopupClass(HINSTANCE instance) {
 
 HWND CreateKeywordPopup(HINSTANCE instance) {
   return CreatePickerPopup(instance, kKeywordPopupClass, mainWindow,
-                           PopupPlacement(settings, HostCentre{hostCentreX, hostCentreY}));
+                           PopupOnScreen(settings, HostCentre{hostCentreX, hostCentreY}, hostWorkArea));
 }
 
 void LoadKeywordTableOnce() {

@@ -24,6 +24,7 @@ bool ReadStartState() {
   hostWindow = FindHostWindow();
   if (hostWindow == nullptr) return false;
   GetWindowRect(hostWindow, &hostRect);
+  hostWorkArea = HostWorkArea(hostWindow);
   const HostCentre centre = CentreOf(hostRect);
   hostCentreX = centre.x;
   hostCentreY = centre.y;

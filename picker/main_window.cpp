@@ -159,7 +159,7 @@ bool RegisterMainWindowClass(HINSTANCE instance) {
 }
 
 HWND CreateMainWindow(HINSTANCE instance) {
-  const Placement where = MainWindowPlacement(settings, HostCentre{hostCentreX, hostCentreY});
+  const Placement where = MainWindowOnScreen(settings, HostCentre{hostCentreX, hostCentreY}, hostWorkArea);
   return CreateWindowExA(0, kMainWindowClass, nullptr, WS_POPUP | WS_BORDER, where.x, where.y,
                          where.width, where.height, nullptr, nullptr, instance, nullptr);
 }

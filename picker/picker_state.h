@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/on_screen.h"
 #include "common/settings.h"
 #include "common/tables.h"
 #include "matching/incremental_filter.h"
@@ -61,6 +62,8 @@ struct FolderTable {
 inline HINSTANCE programInstance = nullptr;
 inline HWND hostWindow = nullptr;
 inline RECT hostRect{};
+// Read with hostRect: the windows are kept inside it.
+inline ScreenArea hostWorkArea{};
 inline int32_t hostCentreX = 0;
 inline int32_t hostCentreY = 0;
 inline Settings settings;

@@ -237,8 +237,17 @@ TEST_F(KeywordTest, MovingTheHostDoesNotMoveTheBox) {
   EXPECT_EQ(WaitForExit(), std::optional<DWORD>(0));
 }
 
+// The work area of the primary monitor (the whole screen under Xvfb).
+RECT PrimaryWorkArea() {
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
 // Settings at the ends of the int range: x = 500 + 2^30 + INT_MAX would wrap to a
-// small, plausible place in 32 bits; pinned, the window goes to the far edge.
+// small, plausible place in 32 bits; pinned, the window goes to the far edge, and
+// from there onto the screen: its corner at the right edge, its top at the top, as a
+// window taller than the screen has it.
 TEST_F(KeywordTest, ExtremeGeometryIsPinnedInsteadOfWrapping) {
   WriteSettings(Settings("keyEditSizeX=-2147483648\r\nfontSize=2147483647\r\n",
                          "keyEditPosiX=2147483647\r\nkeyEditPosiY=-2147483648\r\n", "keywords.txt"));
@@ -247,8 +256,9 @@ TEST_F(KeywordTest, ExtremeGeometryIsPinnedInsteadOfWrapping) {
   ASSERT_NE(window_, nullptr);
   RECT window{};
   GetWindowRect(window_, &window);
-  EXPECT_EQ(window.left, INT_MAX);
-  EXPECT_EQ(window.top, INT_MIN + 400);
+  const RECT work = PrimaryWorkArea();
+  EXPECT_EQ(window.left, work.right - 1);
+  EXPECT_EQ(window.top, work.top);
   SendKeyDown(window_, VK_ESCAPE);
   EXPECT_EQ(WaitForExit(), std::optional<DWORD>(0));
   EXPECT_EQ(ListBytes("keywords.txt"), std::nullopt);
@@ -277,6 +287,54 @@ TEST_F(KeywordTest, AKeywordThatCannotBeAppendedEndsWithTwo) {
   SendKeyDown(box_, VK_RETURN);
   EXPECT_EQ(WaitForExit(), std::optional<DWORD>(kExitNotAppended));
   RemoveDirectoryA(PathOf("keywords.txt").c_str());
+}
+
+// Beside a host at the screen's bottom right corner the box would start off the screen:
+// it is moved in by the least that shows it whole.
+TEST_F(KeywordTest, ABoxOffTheScreenIsMovedOntoIt) {
+  const RECT work = PrimaryWorkArea();
+  SetWindowPos(host_.handle(), nullptr, work.right - 400, work.bottom - 200, 400, 200, SWP_NOZORDER);
+  // Centre (right - 200, bottom - 100): the box would run from right - 100 to right + 200.
+  WriteSettings(Settings("keyEditSizeX=300\r\nfontSize=12\r\n", "keyEditPosiX=50\r\nkeyEditPosiY=95\r\n",
+                         "keywords.txt"));
+  ASSERT_TRUE(Open());
+  RECT window{};
+  GetWindowRect(window_, &window);
+  EXPECT_EQ(window.left, work.right - 300);
+  EXPECT_EQ(window.top, work.bottom - 14);
+  EXPECT_EQ(window.right - window.left, 300);
+  EXPECT_EQ(window.bottom - window.top, 14);
+  SendKeyDown(box_, VK_ESCAPE);
+  EXPECT_EQ(WaitForExit(), std::optional<DWORD>(0));
+}
+
+struct NoWidthCase {
+  const char* fontLine;
+  const char* listAfter;
+};
+
+// With keyEditSizeX left at -1 the box is 0 wide: its edit control takes the first character
+// typed and refuses the rest, which no longer fit; with a font 1 pixel high (fontSize 1, or
+// -1 left as it is) it takes none.
+const NoWidthCase kNoWidthCases[] = {
+    {"fontSize=12\r\n", "m\r\n"},
+    {"fontSize=-12\r\n", "m\r\n"},
+    {"fontSize=0\r\n", "m\r\n"},
+    {"fontSize=1\r\n", "\r\n"},
+    {"", "\r\n"},
+};
+
+TEST_F(KeywordTest, ABoxWithTheDefaultWidthKeepsAtMostTheFirstCharacter) {
+  for (const NoWidthCase& testCase : kNoWidthCases) {
+    SCOPED_TRACE(testCase.fontLine);
+    WriteSettings(Settings(testCase.fontLine, "", "keywords.txt"));
+    RemoveList("keywords.txt");
+    ASSERT_TRUE(Open());
+    SendCharacters(box_, "memo");
+    SendKeyDown(box_, VK_RETURN);
+    EXPECT_EQ(WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(ListBytes("keywords.txt"), std::optional<std::string>(testCase.listAfter));
+  }
 }
 
 class KeywordWithoutHostTest : public AppenderFixture {};

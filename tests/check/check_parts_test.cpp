@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/arguments.h"
+#include "check/duplicate_rows.h"
 #include "check/line_layout.h"
 #include "check/path_characters.h"
 #include "check/pe_machine.h"
@@ -186,6 +187,36 @@ TEST(CheckPathCharacters, FindsWhatNoPathHoldsCharacterByCharacter) {
   EXPECT_EQ(CharacterName("a\t", 1), "byte 0x09");
 }
 
+struct RowPathCase {
+  std::string row;
+  std::string path;
+};
+
+// Only a row wholly in one pair of quotes is unquoted; 0x22 is never a trail byte.
+const RowPathCase kRowPathCases[] = {
+    {"\"C:\\My Docs\\a.txt\"", "C:\\My Docs\\a.txt"},
+    {"C:\\a.txt", "C:\\a.txt"},
+    {"\"\"", ""},
+    {"\"", "\""},
+    {"\"C:\\a.txt", "\"C:\\a.txt"},
+    {"C:\\a.txt\"", "C:\\a.txt\""},
+    {"\"C:\\a\" \"b\"", "\"C:\\a\" \"b\""},
+    {"\"C:\\\"q\".txt\"", "\"C:\\\"q\".txt\""},
+    {"\"C:\\\x95\x5C\"", "C:\\\x95\x5C"},
+};
+
+TEST(CheckPathCharacters, ARowWhollyInQuotesNamesThePathInside) {
+  for (const RowPathCase& c : kRowPathCases) EXPECT_EQ(PathOfRow(c.row), c.path) << c.row;
+}
+
+TEST(CheckDuplicateRows, GivesEveryRowNumberOfEachRepeatedRow) {
+  using Groups = std::vector<std::vector<size_t>>;
+  EXPECT_EQ(DuplicateRowGroups({"a", "b", "a", "c", "b", "a"}), (Groups{{1, 3, 6}, {2, 5}}));
+  EXPECT_EQ(DuplicateRowGroups({"a", "A", "a "}), Groups{});
+  EXPECT_EQ(DuplicateRowGroups({"", "x", ""}), (Groups{{1, 3}}));
+  EXPECT_EQ(DuplicateRowGroups({}), Groups{});
+}
+
 // An MS-DOS header whose e_lfanew points at "PE\0\0" and a machine field.
 std::string PeFile(uint16_t machine, size_t headerAt = 0x80) {
   std::string bytes(headerAt + 24, '\0');
@@ -254,6 +285,9 @@ TEST(CheckSettingsLayout, NamesKeysBeforeTheFirstSectionAndSectionsWrittenAgain)
   EXPECT_EQ(layout.repeatedSections[2].name, "size");
   EXPECT_EQ(layout.repeatedSections[2].keys.size(), 1u);
   EXPECT_TRUE(LayoutOf("[a]\r\nk=1\r\n[b]\r\nk=2\r\n").repeatedSections.empty());
+  EXPECT_EQ(layout.firstSection, "size");
+  EXPECT_EQ(LayoutOf("; c\r\n k=1\r\n [ path ]\r\n[size]\r\n").firstSection, "path");
+  EXPECT_EQ(LayoutOf("k=1\r\n").firstSection, "");
 }
 
 }  // namespace

@@ -184,8 +184,21 @@ const CheckSetUp kSetUps[] = {
     {"zelvoPath relative to the working folder", {{"zelvoPath", "host.exe"}}, kGoodLists, 1,
      "PROBLEM  zelvoPath: host.exe (relative to the working folder: {dir}\\host.exe) is not found"},
     {"ZelvoKeyword without a width", {{"keyEditSizeX", std::nullopt}}, kGoodLists, 1,
+     "PROBLEM  keyEditSizeX: -1: ZelvoKeyword's box would have no width: it takes only the first character "
+     "typed and refuses the rest, so Enter appends that one character to the keyword list"},
+    {"ZelvoKeyword without a width or a font size", {{"keyEditSizeX", std::nullopt}, {"fontSize", std::nullopt}},
+     kGoodLists, 1,
      "PROBLEM  keyEditSizeX: -1: ZelvoKeyword's box would have no width: what is typed into it is dropped, and "
      "Enter appends an empty line to the keyword list"},
+    {"the picker's font size 0", {{"fontSize", "0"}}, kGoodLists, 1,
+     "PROBLEM  fontSize: 0 for the picker: its search boxes would be 4 pixels high, too low to show what is "
+     "typed"},
+    {"zelvoPath names a folder", {{"zelvoPath", "tools"}}, kGoodLists, 1,
+     "PROBLEM  zelvoPath: tools (relative to the working folder: {dir}\\tools) is a folder: Enter opens that "
+     "folder in Explorer instead of the host, and the picker closes", true, true, "", {"tools"}},
+    {"zelvoPath names a file that is no program", {{"zelvoPath", "notes.txt"}}, GoodListsAnd("notes.txt", "x"), 1,
+     "PROBLEM  zelvoPath: {dir}\\notes.txt is no program: Enter opens that file in the program its type belongs "
+     "to, not the bookmark in the host, and the picker closes"},
     {"ZelvoKeyword without a font size", {{"fontSize", std::nullopt}}, kGoodLists, 1,
      "PROBLEM  fontSize: -1 for ZelvoKeyword: its box would be 1 pixel high"},
     {"bookmarkPath in a missing folder", {{"bookmarkPath", "missing\\bookmarks.txt"}}, kGoodLists, 1,
@@ -253,8 +266,19 @@ const CheckSetUp kSetUps[] = {
      GoodListsAnd("keywords.txt", std::string("a\0\r\0\n\0", 6)), 1,
      "PROBLEM  keywordPath: saved as UTF-16 (Unicode) without a byte order mark"},
     {"picker placed off every monitor", {}, kGoodLists, 0,
-     "WARNING  picker: would be placed at (100350, 475) 300 x 150, off every monitor", true, true,
-     "[position]\r\nposiX=100000\r\n"},
+     "WARNING  picker: the settings place it at (100350, 475) 300 x 150, wholly off the monitor the host "
+     "window is on: it is put at (|, 475) 300 x 150 instead", true, true, "[position]\r\nposiX=100000\r\n"},
+    {"rows written twice are noted with their numbers", {},
+     GoodListsAnd("bookmarks.txt", "C:\\a.txt\r\nC:\\b.txt\r\nC:\\a.txt\r\nC:\\b.txt\r\nC:\\a.txt\r\n"), 0,
+     "note     bookmarkPath: rows 1, 3 and 5 are the same: the picker shows each of them (Delete in the picker "
+     "removes one): C:\\a.txt"},
+    {"keywords written twice are noted too", {}, GoodListsAnd("keywords.txt", "k\r\nj\r\nk\r\n"), 0,
+     "note     keywordPath: rows 1 and 3 are the same"},
+    {"settings with a UTF-8 byte order mark", {}, kGoodLists, 0,
+     "note     settings: starts with a UTF-8 byte order mark, which the programs skip here: every section is "
+     "read", true, true, "", {}, {}, Encoding::Ansi, "\xEF\xBB\xBF"},
+    {"the summary names the working folder judged", {}, kGoodLists, 0,
+     "This was judged for the working folder {dir}: the host must start the programs in this folder."},
 };
 
 // Every file below a folder with its bytes, to tell that nothing was made or changed.
@@ -426,6 +450,10 @@ const RowCase kRowCases[] = {
     {"C:\\Docs\\a>.txt", "holds \">\""},
     {"C:\\Docs\\*.txt", "holds \"*\""},
     {"C:\\Docs\\Caf\x82\xE9.txt", nullptr},  // a Shift_JIS kanji, not a Latin letter
+    // ZelvoInsertMark keeps a quoted argument's quotes: such a row is judged by the path inside.
+    {"\"C:\\My Docs\\a b.txt\"", nullptr},
+    {"\"C:\\Docs\\a?b.txt\"", "holds \"?\""},
+    {"\"C:\\a\" \"C:\\b\"", "holds \"\"\""},
 };
 
 TEST_F(CheckProgramTest, WarnsOfEachBookmarkRowThatNoPathHolds) {
@@ -462,9 +490,11 @@ TEST_F(CheckProgramTest, MissingListsTheBookmarksThatNameNothingAndChangesNothin
   ASSERT_TRUE(testsupport::MakeFolder(folder));
   ASSERT_TRUE(testsupport::MakeFolder(folder + "\\here"));
   ASSERT_TRUE(testsupport::WriteBytes(folder + "\\here\\\x8C\x9F\x8D\xF5.txt", "x"));
+  // A row in quotes names the path inside them.
   const std::vector<std::string> rows = {folder + "\\here\\\x8C\x9F\x8D\xF5.txt", folder + "\\gone.txt",
                                          folder + "\\here", folder + "\\here\\\x97\x5C\x92\xE8\x95\x5C.txt",
-                                         "D:\\nowhere\\a?b"};
+                                         "D:\\nowhere\\a?b", "\"" + folder + "\\here\\\x8C\x9F\x8D\xF5.txt\"",
+                                         "\"" + folder + "\\here\"", "\"" + folder + "\\gone.txt\""};
   std::string list;
   for (const std::string& row : rows) list += row + "\r\n";
   ASSERT_TRUE(testsupport::WriteBytes(folder + "\\bookmarks.txt", list));
@@ -475,9 +505,10 @@ TEST_F(CheckProgramTest, MissingListsTheBookmarksThatNameNothingAndChangesNothin
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0u) << output;
   EXPECT_EQ(FindingsStarting(output, "row "),
-            (std::vector<std::string>{"row 2: " + rows[1], "row 4: " + rows[3], "row 5: " + rows[4]}))
+            (std::vector<std::string>{"row 2: " + rows[1], "row 4: " + rows[3], "row 5: " + rows[4],
+                                      "row 8: " + rows[7]}))
       << output;
-  EXPECT_EQ(FindingsStarting(output, "3 bookmarks name nothing that exists now").size(), 1u) << output;
+  EXPECT_EQ(FindingsStarting(output, "4 bookmarks name nothing that exists now").size(), 1u) << output;
   EXPECT_EQ(Snapshot(folder), before) << "--missing changed the working folder";
 
   // Without a list there is nothing to list, and still nothing is made.
@@ -490,6 +521,64 @@ TEST_F(CheckProgramTest, MissingListsTheBookmarksThatNameNothingAndChangesNothin
   EXPECT_EQ(*emptyStatus, 0u) << output;
   EXPECT_NE(output.find("there are no bookmarks to look at"), std::string::npos) << output;
   EXPECT_EQ(Snapshot(empty), emptyBefore);
+}
+
+// With the host at the screen's right edge the default settings put the picker partly and
+// its popups wholly off that monitor: each is named with the place it is put at instead.
+TEST_F(CheckProgramTest, WarnsOfWindowsOffTheHostsMonitorAndSaysWhereTheyArePut) {
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_GE(work.right - work.left, 1000);
+  const std::string folder = PathOf("edge");
+  ASSERT_TRUE(testsupport::MakeFolder(folder));
+  for (const auto& [name, bytes] : kGoodLists) ASSERT_TRUE(testsupport::WriteBytes(folder + "\\" + name, bytes));
+  ASSERT_TRUE(testsupport::WriteBytes(folder + "\\zelvobookmark.ini", SettingsText({}, "")));
+  HostWindow host(RECT{work.right - 800, work.top + 100, work.right, work.top + 700});
+  std::string output;
+  const std::optional<DWORD> status = Run(folder, "", output);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0u) << output;
+  const auto at = [](LONG x, LONG y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; };
+  const std::vector<std::string> findings = Findings(PrintedLines(output));
+  EXPECT_TRUE(HoldsFinding(findings, "WARNING  picker: the settings place it at " + at(work.right - 250, work.top + 475) +
+                                         " 300 x 150, partly off the monitor the host window is on: it is put at " +
+                                         at(work.right - 300, work.top + 475) + " 300 x 150 instead"))
+      << output;
+  EXPECT_TRUE(HoldsFinding(findings, "WARNING  popups: the settings place it at " + at(work.right + 250, work.top + 575) +
+                                         " 200 x 100, wholly off the monitor the host window is on: it is put at " +
+                                         at(work.right - 700, work.top + 575) + " 200 x 100 instead"))
+      << output;
+  ExpectReadableReport(output);
+}
+
+// A ZelvoCheck.exe copied away from the programs says so first, and does not call a library
+// named by a bare name missing, which the picker would find beside itself.
+TEST_F(CheckProgramTest, AwayFromTheProgramsItSaysSoAndJudgesNoBareNameMissing) {
+  const std::string folder = PathOf("away");
+  ASSERT_TRUE(testsupport::MakeFolder(folder));
+  ASSERT_TRUE(testsupport::MakeFolder(folder + "\\tools"));
+  const std::string copy = folder + "\\tools\\ZelvoCheck.exe";
+  ASSERT_TRUE(CopyFileA(ProgramPath("ZelvoCheck.exe").c_str(), copy.c_str(), TRUE));
+  for (const auto& [name, bytes] : kGoodLists) ASSERT_TRUE(testsupport::WriteBytes(folder + "\\" + name, bytes));
+  ASSERT_TRUE(testsupport::WriteBytes(folder + "\\zelvobookmark.ini",
+                                      SettingsText({{"bregexpDll", "zelvo_regex.dll"}, {"migemoOn", "0"}}, "")));
+  HostWindow host(RECT{100, 100, 901, 700});
+  const std::string outputFile = PathOf("away-output.txt");
+  ChildProcess process;
+  ASSERT_TRUE(process.Start("\"" + copy + "\"", folder, outputFile));
+  ASSERT_TRUE(process.WaitForExit(kCheckTimeoutMs).has_value());
+  const std::string output = testsupport::ReadBytes(outputFile);
+  const std::vector<std::string> findings = Findings(PrintedLines(output));
+  const auto first = std::find_if(findings.begin(), findings.end(), IsWeighty);
+  ASSERT_NE(first, findings.end()) << output;
+  EXPECT_EQ(first->rfind("WARNING  ZelvoCheck: not beside ZelvoBookMark.exe (it runs from " + folder + "\\tools)", 0),
+            0u)
+      << output;
+  EXPECT_TRUE(HoldsFinding(findings, "WARNING  bregexpDll: zelvo_regex.dll is not found from here, and ZelvoCheck "
+                                     "is not beside ZelvoBookMark.exe, so it cannot tell"))
+      << output;
+  EXPECT_TRUE(FindingsStarting(output, "PROBLEM  bregexpDll").empty()) << output;
+  ExpectReadableReport(output);
 }
 
 struct ArgumentCase {

@@ -16,6 +16,13 @@ log=$("$root/scripts/demo-session" "$out" "$work/demo" --screenshot "$work/picke
 status=$?
 echo "$log"
 [ "$status" = 0 ] || fail "the demo ended with $status"
+# An installed suite: the libraries and the dictionary beside the programs, named relative to it.
+for part in ZelvoBookMark.exe zelvo_regex.dll migemo.dll dict/migemo-dict; do
+  [ -f "$work/demo/$part" ] || fail "the demo folder holds no $part"
+done
+for setting in 'bregexpDll=zelvo_regex.dll' 'migemoDll=migemo.dll' 'migemoDict=dict\migemo-dict'; do
+  grep -qxF -- "$setting" "$work/demo/zelvobookmark.ini" || fail "the demo settings lack $setting"
+done
 expected='\files\Documents\検索メモ\予定表.txt"'
 grep -qF -- "$expected" <<<"$log" || fail "the host was not handed ...$expected"
 received=$(iconv -f cp932 -t utf-8 "$work/demo/host-received.txt")

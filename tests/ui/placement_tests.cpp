@@ -100,6 +100,37 @@ TEST_P(ControlPlacementTest, ControlsHaveTheirRectangles) {
 INSTANTIATE_TEST_SUITE_P(Cases, ControlPlacementTest, ::testing::ValuesIn(kControlCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The work area of the primary monitor (the whole screen under Xvfb).
+RECT PrimaryWorkArea() {
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
+// A host whose right edge is the screen's: with the default settings the picker would
+// stand 50 pixels off the screen and its popups wholly off it. The picker is moved in,
+// the popups go beside its left edge, the same 200 pixels away, and show there.
+TEST_F(PickerTest, WindowsOfAHostAtTheScreensRightEdgeStayOnTheScreen) {
+  const RECT work = PrimaryWorkArea();
+  ASSERT_GE(work.right - work.left, 1000);
+  ASSERT_GE(work.bottom - work.top, 700);
+  const RECT host{work.right - 800, work.top + 100, work.right, work.top + 700};
+  WriteBookmarks(ListBytes(kBookmarks));
+  ASSERT_NO_FATAL_FAILURE(StartAndWaitForWindows(host));
+
+  const LONG top = work.top + 475;
+  const RECT mainWindow{work.right - 300, top, work.right, top + 150};
+  const RECT popups{work.right - 700, top + 100, work.right - 500, top + 200};
+  EXPECT_EQ(Corners(WindowRectangle(windows_.main)), Corners(mainWindow));
+  EXPECT_EQ(Corners(WindowRectangle(windows_.keywordPopup)), Corners(popups));
+  EXPECT_EQ(Corners(WindowRectangle(windows_.folderPopup)), Corners(popups));
+  SendCharacters(windows_.nameEdit, ">");
+  PumpMessagesFor(100);
+  EXPECT_TRUE(IsWindowVisible(windows_.keywordPopup));
+  EXPECT_EQ(Corners(WindowRectangle(windows_.keywordPopup)), Corners(popups));
+  CloseWithEscape();
+}
+
 // The demo's stand-in host program places the picker like the test's own host.
 TEST_F(PickerTest, StandInHostProgramPlacesThePicker) {
   ChildProcess host;
