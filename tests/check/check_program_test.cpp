@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/list_journal.h"
+#include "common/list_file.h"
+#include "platform/platform.h"
 #include "tests/support/program_test_support.h"
 #include "tests/unit/test_support.h"
 
@@ -483,6 +486,39 @@ TEST_F(CheckProgramTest, WarnsOfEachBookmarkRowThatNoPathHolds) {
     EXPECT_EQ(lines[0].rfind(prefix + kRowCases[i].warning, 0), 0u) << lines[0];
   }
   EXPECT_EQ(FindingsStarting(output, "WARNING  bookmarkPath: row ").size(), 2 * warned) << output;
+}
+
+// What a killed write-back left (a journal beside a half-rewritten list, a
+// complete temporary beside a missing list, old bytes set aside) is named, and
+// nothing of it is applied: ZelvoCheck changes no file.
+TEST_F(CheckProgramTest, LeftoversOfAKilledWriteBackAreNamedAndLeftAsTheyAre) {
+  const std::string folder = PathOf("leftovers");
+  ASSERT_TRUE(testsupport::MakeFolder(folder));
+  const std::string before = "C:\\Docs\\a.txt\r\nC:\\Docs\\b.txt\r\n";
+  const std::string after = "C:\\Docs\\b.txt\r\n";
+  const std::string halfWritten = after + before.substr(after.size());
+  const std::string bookmarks = folder + "\\bookmarks.txt";
+  ASSERT_TRUE(testsupport::WriteBytes(bookmarks, halfWritten));
+  ASSERT_TRUE(testsupport::WriteBytes(bookmarks + ".zelvo-old", before));
+  ASSERT_TRUE(testsupport::WriteBytes(folder + "\\keywords.txt.zelvo-new", "memo\r\n"));
+  ASSERT_TRUE(testsupport::WriteBytes(folder + "\\zelvobookmark.ini", SettingsText({}, "")));
+  const std::string journal = ListJournalName(platform::ResolvedPath(bookmarks));
+  ASSERT_TRUE(WriteJournal(journal, platform::ResolvedPath(bookmarks), before, after));
+  const std::string journalBytes = testsupport::ReadBytes(journal);
+  const auto snapshot = Snapshot(folder);
+  std::string output;
+  const std::optional<DWORD> status = Run(folder, "", output);
+  ASSERT_TRUE(status.has_value());
+  // Each WARNING stands where it was found and again in the summary.
+  EXPECT_EQ(FindingsStarting(output, "WARNING  bookmarkPath: a journal of a rewrite that was cut short is in " +
+                                         journal).size(), 2u) << output;
+  EXPECT_EQ(FindingsStarting(output, "WARNING  bookmarkPath: " + bookmarks + ".zelvo-old holds the list as it was")
+                .size(), 2u) << output;
+  EXPECT_EQ(FindingsStarting(output, "WARNING  keywordPath: the list's name holds no file, but a complete new list")
+                .size(), 2u) << output;
+  EXPECT_EQ(Snapshot(folder), snapshot) << "ZelvoCheck changed the working folder";
+  EXPECT_EQ(testsupport::ReadBytes(journal), journalBytes) << "ZelvoCheck touched the journal";
+  std::remove(journal.c_str());
 }
 
 TEST_F(CheckProgramTest, MissingListsTheBookmarksThatNameNothingAndChangesNothing) {
