@@ -34,6 +34,8 @@ constexpr StringSettingKey kMigemoDict{"migemo_setting", "migemoDict"};
 constexpr StringSettingKey kBookmarkPath{"path", "bookmarkPath"};
 constexpr StringSettingKey kKeywordPath{"path", "keywordPath"};
 constexpr StringSettingKey kZelvoPath{"path", "zelvoPath"};
+// All three programs: how both lists and the windows hold text ("ansi" or "utf-8").
+constexpr StringSettingKey kListEncoding{"path", "listEncoding"};
 // The keyword appender.
 constexpr IntSettingKey kKeyEditSizeX{"size", "keyEditSizeX", -1};
 constexpr IntSettingKey kKeyEditPosiX{"position", "keyEditPosiX", -1};

@@ -157,4 +157,9 @@ void FreeLibraryFile(void* library);
 
 void SleepMilliseconds(uint32_t milliseconds);
 
+// The system's ANSI code page (GetACP); natively 932, the code page the suite is
+// made for. Tests only: `codePage` other than 0 stands in for the system's.
+uint32_t AnsiCodePage();
+void SetAnsiCodePageForTests(uint32_t codePage);
+
 }  // namespace platform

@@ -47,4 +47,12 @@ void SleepMilliseconds(uint32_t milliseconds) {
   }
 }
 
+namespace {
+uint32_t injectedCodePage = 0;
+}  // namespace
+
+uint32_t AnsiCodePage() { return injectedCodePage != 0 ? injectedCodePage : 932; }
+
+void SetAnsiCodePageForTests(uint32_t codePage) { injectedCodePage = codePage; }
+
 }  // namespace platform

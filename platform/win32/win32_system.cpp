@@ -76,4 +76,12 @@ void FreeLibraryFile(void* library) {
 
 void SleepMilliseconds(uint32_t milliseconds) { Sleep(milliseconds); }
 
+namespace {
+uint32_t injectedCodePage = 0;
+}  // namespace
+
+uint32_t AnsiCodePage() { return injectedCodePage != 0 ? injectedCodePage : GetACP(); }
+
+void SetAnsiCodePageForTests(uint32_t codePage) { injectedCodePage = codePage; }
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/list_encoding.h"
 #include "common/setting_keys.h"
 #include "common/settings.h"
 #include "platform/platform.h"
@@ -300,6 +301,33 @@ TEST_F(SettingsFileTest, TooLongCurrentDirectoryGivesNoPath) {
   ComputeSettingsPath();
   EXPECT_EQ(settingsPath, "");
   EXPECT_EQ(ReadSetting(keys::kSizeX), 300);
+}
+
+}  // namespace
+
+namespace {
+
+// The list encoding: "utf-8" in any case opts in; anything else is ansi, which on a
+// system whose ANSI code page is UTF-8 is UTF-8 as well.
+TEST(ListEncodingTest, ValuesAndTheSystemsCodePageGiveTheMode) {
+  struct Case {
+    const char* value;
+    uint32_t codePage;
+    ListEncoding encoding;
+    bool known;
+  };
+  const Case cases[] = {
+      {"utf-8", 932, ListEncoding::Utf8, true},   {"UTF-8", 932, ListEncoding::Utf8, true},
+      {"Utf-8", 932, ListEncoding::Utf8, true},   {"ansi", 932, ListEncoding::Ansi, true},
+      {"ANSI", 932, ListEncoding::Ansi, true},    {"", 932, ListEncoding::Ansi, true},
+      {"utf8", 932, ListEncoding::Ansi, false},   {"utf-16", 932, ListEncoding::Ansi, false},
+      {" utf-8", 932, ListEncoding::Ansi, false}, {"ansi", 65001, ListEncoding::Utf8, true},
+      {"", 65001, ListEncoding::Utf8, true},      {"ansi", 1252, ListEncoding::Ansi, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListEncodingOf(c.value, c.codePage), c.encoding) << c.value << " on " << c.codePage;
+    EXPECT_EQ(IsKnownListEncoding(c.value), c.known) << c.value;
+  }
 }
 
 }  // namespace
