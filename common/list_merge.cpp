@@ -129,7 +129,9 @@ class CommonRows {
   // matchOf[x]: the row of `b` that row x of `a` is aligned with, or kNone.
   std::vector<uint32_t> Align() {
     std::vector<uint32_t> matchOf(a_.size(), kNone);
-    std::vector<Box> boxes{{0, static_cast<ptrdiff_t>(a_.size()), 0, static_cast<ptrdiff_t>(b_.size())}};
+    const ptrdiff_t n = static_cast<ptrdiff_t>(a_.size());
+    const ptrdiff_t m = static_cast<ptrdiff_t>(b_.size());
+    std::vector<Box> boxes{{0, n, 0, m}};
     while (!boxes.empty()) {
       Box box = boxes.back();
       boxes.pop_back();
@@ -476,38 +478,38 @@ class NeighbourMatcher {
   NeighbourMatcher(const RowHashes& loaded, const RowHashes& current, Alignment& matchOf)
       : loaded_(loaded), current_(current), matchOf_(matchOf) {}
 
+  // Only the rows around each deletion are read: a list of a million rows
+  // with a few deletions costs no pass over its alignment.
   void Run(const std::vector<bool>& deleted) {
-    const std::vector<uint32_t> nextMatches = NextMatchesOfDeletedRows(deleted);
-    size_t deletedRow = 0;
-    int64_t before = -1;
+    int64_t before = -1;      // the match of the last matched row before i
+    uint32_t beforeRow = 0;   // the rows below it have been looked at
+    uint32_t afterRow = 0;    // the first matched row after i, or the loaded count
     for (uint32_t i = 0; i < loaded_.size(); ++i) {
-      if (matchOf_[i] == kNone) continue;
-      if (deleted[i]) Rematch(i, before, nextMatches[deletedRow++]);
+      if (!deleted[i] || matchOf_[i] == kNone) continue;
+      for (uint32_t k = i; k-- > beforeRow;) {
+        if (matchOf_[k] != kNone) {
+          before = matchOf_[k];
+          break;
+        }
+      }
+      if (afterRow <= i) afterRow = i + 1;
+      while (afterRow < loaded_.size() && matchOf_[afterRow] == kNone) ++afterRow;
+      const uint32_t after =
+          afterRow < loaded_.size() ? matchOf_[afterRow] : static_cast<uint32_t>(current_.size());
+      Rematch(i, before, after);
       before = matchOf_[i];
+      beforeRow = i + 1;
     }
   }
 
  private:
-  // For each matched deleted row in order, the match of the next matched row
-  // (or the current row count).
-  std::vector<uint32_t> NextMatchesOfDeletedRows(const std::vector<bool>& deleted) const {
-    std::vector<uint32_t> nextMatches;
-    uint32_t after = static_cast<uint32_t>(current_.size());
-    for (size_t i = loaded_.size(); i-- > 0;) {
-      if (matchOf_[i] == kNone) continue;
-      if (deleted[i]) nextMatches.push_back(after);
-      after = matchOf_[i];
-    }
-    std::reverse(nextMatches.begin(), nextMatches.end());
-    return nextMatches;
-  }
-
   void Rematch(uint32_t i, int64_t before, uint32_t after) {
     const uint32_t now = matchOf_[i];
     uint32_t best = now;
     int bestScore = Score(i, now);
     const auto consider = [&](int64_t j) {
-      if (j <= before || j >= after || j == now || current_[static_cast<size_t>(j)] != loaded_[i]) return;
+      if (j <= before || j >= after || j == now) return;
+      if (current_[static_cast<size_t>(j)] != loaded_[i]) return;
       const uint32_t row = static_cast<uint32_t>(j);
       const int score = Score(i, row);
       if (score < bestScore || (score == bestScore && row < best) || Taken(row)) return;
@@ -526,7 +528,8 @@ class NeighbourMatcher {
 
   int Score(uint32_t i, uint32_t j) const {
     const bool besideBefore = i > 0 && matchOf_[i - 1] != kNone && matchOf_[i - 1] + 1 == j;
-    const bool besideAfter = i + 1 < loaded_.size() && matchOf_[i + 1] != kNone && matchOf_[i + 1] == j + 1;
+    const bool besideAfter =
+        i + 1 < loaded_.size() && matchOf_[i + 1] != kNone && matchOf_[i + 1] == j + 1;
     const bool atStart = i == 0 && j == 0;
     const bool atEnd = i + 1 == loaded_.size() && j + 1 == current_.size();
     return 2 * (int{besideBefore} + int{besideAfter}) + int{atStart} + int{atEnd};

@@ -120,7 +120,8 @@ size_t CommonLength(const std::vector<Line>& a, const std::vector<Line>& b, size
 // Whether the loaded lines still in `current`, matched with themselves, are the
 // one longest common subsequence of the texts: any other as long leaves out
 // one of their pairs.
-bool IdentityIsTheOnlyLongestAlignment(const std::vector<Line>& loaded, const std::vector<Line>& current) {
+bool IdentityIsTheOnlyLongestAlignment(const std::vector<Line>& loaded,
+                                       const std::vector<Line>& current) {
   // A loaded line's id is its index; the lines others added have ids past them.
   std::vector<std::pair<size_t, size_t>> pairs;
   for (size_t j = 0; j < current.size(); ++j) {
