@@ -7,9 +7,10 @@
 namespace {
 
 constexpr uint32_t kNone = UINT32_MAX;
-// The exact alignment of copies whose counts differ stays within this many
-// cells in all; copies beyond it are left alone, so a deletion is undone.
-constexpr uint64_t kLargestAlignmentCells = uint64_t{1} << 22;
+// The alignment of the stretches between fixed rows may spend this much work
+// per row of the middle, and this much more, before its searches are cut short.
+constexpr uint64_t kAlignmentWorkPerRow = 64;
+constexpr uint64_t kAlignmentWorkAtLeast = uint64_t{1} << 24;
 // How many rows ahead the table's slots are asked for.
 constexpr uint32_t kPrefetchDistance = 16;
 
@@ -81,8 +82,11 @@ class TextTable {
 bool Unique(const Text& t) { return t.loaded == 1 && t.current == 1; }
 bool CopiesInOrder(const Text& t) { return t.loaded == t.current && t.loaded > 1; }
 bool CountsDiffer(const Text& t) { return t.loaded != t.current && t.loaded > 0 && t.current > 0; }
-// Copies this run deleted from whose counts differ: left to the exact alignment.
+// Copies this run deleted from whose counts differ: left to the alignment.
 bool Wanted(const Text& t) { return CountsDiffer(t) && t.deleted > 0; }
+// Rows the alignment compares: a text in both, other than a unique one (fixed,
+// or moved across a fixed row).
+bool Aligned(const Text& t) { return t.loaded > 0 && t.current > 0 && !Unique(t); }
 
 // The candidates, in loaded order, whose current rows rise along one longest
 // rising run of them (patience sorting).
@@ -110,31 +114,143 @@ std::vector<bool> LongestRisingRun(const std::vector<uint32_t>& currentRows) {
   return inRun;
 }
 
-// The exact longest common subsequence of two short runs of rows.
-void AlignExactly(const RowHashes& loaded, const std::vector<uint32_t>& loadedRows,
-                  const RowHashes& current, const std::vector<uint32_t>& currentRows,
-                  Alignment& matchOf) {
-  const size_t n = loadedRows.size();
-  const size_t m = currentRows.size();
-  std::vector<uint32_t> length((n + 1) * (m + 1), 0);
-  const auto at = [m](size_t i, size_t j) { return i * (m + 1) + j; };
-  const auto same = [&](size_t i, size_t j) { return loaded[loadedRows[i]] == current[currentRows[j]]; };
-  for (size_t i = n; i-- > 0;) {
-    for (size_t j = m; j-- > 0;) {
-      length[at(i, j)] = same(i, j) ? length[at(i + 1, j + 1)] + 1
-                                    : std::max(length[at(i + 1, j)], length[at(i, j + 1)]);
+// A longest common subsequence of two runs of row hashes by Myers' O(ND) search
+// for the middle snake, split there as Hirschberg's is: linear space, and time
+// near linear where the runs differ in few rows, whatever their length. A search
+// that grows past its cost limit splits at its furthest point instead (as GNU
+// diff does), so that no list can make the close hang: the rows are then still
+// aligned in order, only not always as many of them.
+class CommonRows {
+ public:
+  CommonRows(const RowHashes& a, const RowHashes& b, uint64_t& workLeft)
+      : a_(a), b_(b), workLeft_(workLeft), offset_(static_cast<ptrdiff_t>(b.size()) + 1),
+        forward_(a.size() + b.size() + 3), backward_(a.size() + b.size() + 3) {}
+
+  // matchOf[x]: the row of `b` that row x of `a` is aligned with, or kNone.
+  std::vector<uint32_t> Align() {
+    std::vector<uint32_t> matchOf(a_.size(), kNone);
+    const ptrdiff_t n = static_cast<ptrdiff_t>(a_.size());
+    const ptrdiff_t m = static_cast<ptrdiff_t>(b_.size());
+    std::vector<Box> boxes{{0, n, 0, m}};
+    while (!boxes.empty()) {
+      Box box = boxes.back();
+      boxes.pop_back();
+      while (box.xoff < box.xlim && box.yoff < box.ylim && a_[box.xoff] == b_[box.yoff]) {
+        matchOf[box.xoff++] = static_cast<uint32_t>(box.yoff++);
+      }
+      while (box.xoff < box.xlim && box.yoff < box.ylim && a_[box.xlim - 1] == b_[box.ylim - 1]) {
+        matchOf[--box.xlim] = static_cast<uint32_t>(--box.ylim);
+      }
+      if (box.xoff == box.xlim || box.yoff == box.ylim) continue;
+      const Point split = MiddleSnake(box);
+      // A split at a corner would give the same box again: leave its rows unaligned.
+      if ((split.x == box.xoff && split.y == box.yoff) || (split.x == box.xlim && split.y == box.ylim)) {
+        continue;
+      }
+      boxes.push_back({box.xoff, split.x, box.yoff, split.y});
+      boxes.push_back({split.x, box.xlim, split.y, box.ylim});
+    }
+    return matchOf;
+  }
+
+ private:
+  struct Box {
+    ptrdiff_t xoff, xlim, yoff, ylim;
+  };
+  struct Point {
+    ptrdiff_t x, y;
+  };
+  // Searches of more edits than this are cut short; once the run's work is
+  // spent, much sooner.
+  static constexpr ptrdiff_t kCostLimit = 4096;
+  static constexpr ptrdiff_t kCostLimitWhenSpent = 64;
+
+  ptrdiff_t& F(ptrdiff_t diagonal) { return forward_[static_cast<size_t>(diagonal + offset_)]; }
+  ptrdiff_t& B(ptrdiff_t diagonal) { return backward_[static_cast<size_t>(diagonal + offset_)]; }
+
+  // Diagonal d holds the points with x - y == d; F(d) is the furthest x a
+  // forward path of the current cost reaches on it, B(d) the least a backward one.
+  Point MiddleSnake(const Box& box) {
+    const ptrdiff_t dmin = box.xoff - box.ylim;
+    const ptrdiff_t dmax = box.xlim - box.yoff;
+    const ptrdiff_t fmid = box.xoff - box.yoff;
+    const ptrdiff_t bmid = box.xlim - box.ylim;
+    const bool odd = ((fmid - bmid) & 1) != 0;
+    ptrdiff_t fmin = fmid, fmax = fmid, bmin = bmid, bmax = bmid;
+    F(fmid) = box.xoff;
+    B(bmid) = box.xlim;
+    for (ptrdiff_t cost = 1;; ++cost) {
+      if (fmin > dmin) {
+        F(--fmin - 1) = -1;
+      } else {
+        ++fmin;
+      }
+      if (fmax < dmax) {
+        F(++fmax + 1) = -1;
+      } else {
+        --fmax;
+      }
+      for (ptrdiff_t d = fmax; d >= fmin; d -= 2) {
+        ptrdiff_t x = F(d - 1) >= F(d + 1) ? F(d - 1) + 1 : F(d + 1);
+        ptrdiff_t y = x - d;
+        while (x < box.xlim && y < box.ylim && a_[x] == b_[y]) ++x, ++y;
+        F(d) = x;
+        if (odd && bmin <= d && d <= bmax && B(d) <= x) return {x, y};
+      }
+      if (bmin > dmin) {
+        B(--bmin - 1) = PTRDIFF_MAX;
+      } else {
+        ++bmin;
+      }
+      if (bmax < dmax) {
+        B(++bmax + 1) = PTRDIFF_MAX;
+      } else {
+        --bmax;
+      }
+      for (ptrdiff_t d = bmax; d >= bmin; d -= 2) {
+        ptrdiff_t x = B(d - 1) < B(d + 1) ? B(d - 1) : B(d + 1) - 1;
+        ptrdiff_t y = x - d;
+        while (x > box.xoff && y > box.yoff && a_[x - 1] == b_[y - 1]) --x, --y;
+        B(d) = x;
+        if (!odd && fmin <= d && d <= fmax && x <= F(d)) return {x, y};
+      }
+      const uint64_t work = static_cast<uint64_t>((fmax - fmin) / 2 + (bmax - bmin) / 2 + 2);
+      workLeft_ = workLeft_ > work ? workLeft_ - work : 0;
+      if (cost >= (workLeft_ > 0 ? kCostLimit : kCostLimitWhenSpent)) {
+        return FurthestPoint(box, fmin, fmax, bmin, bmax);
+      }
     }
   }
-  for (size_t i = 0, j = 0; i < n && j < m;) {
-    if (same(i, j)) {
-      matchOf[loadedRows[i++]] = currentRows[j++];
-    } else if (length[at(i + 1, j)] >= length[at(i, j + 1)]) {
-      ++i;
-    } else {
-      ++j;
+
+  // The point, forward or backward, that the search took furthest from its start.
+  Point FurthestPoint(const Box& box, ptrdiff_t fmin, ptrdiff_t fmax, ptrdiff_t bmin, ptrdiff_t bmax) {
+    ptrdiff_t forwardSum = -1, forwardX = 0;
+    for (ptrdiff_t d = fmax; d >= fmin; d -= 2) {
+      ptrdiff_t x = std::min(F(d), box.xlim);
+      ptrdiff_t y = x - d;
+      if (box.ylim < y) x = box.ylim + d, y = box.ylim;
+      if (forwardSum < x + y) forwardSum = x + y, forwardX = x;
     }
+    ptrdiff_t backwardSum = PTRDIFF_MAX, backwardX = 0;
+    for (ptrdiff_t d = bmax; d >= bmin; d -= 2) {
+      ptrdiff_t x = std::max(box.xoff, B(d));
+      ptrdiff_t y = x - d;
+      if (y < box.yoff) x = box.yoff + d, y = box.yoff;
+      if (x + y < backwardSum) backwardSum = x + y, backwardX = x;
+    }
+    if ((box.xlim + box.ylim) - backwardSum < forwardSum - (box.xoff + box.yoff)) {
+      return {forwardX, forwardSum - forwardX};
+    }
+    return {backwardX, backwardSum - backwardX};
   }
-}
+
+  const RowHashes& a_;
+  const RowHashes& b_;
+  uint64_t& workLeft_;
+  const ptrdiff_t offset_;
+  std::vector<ptrdiff_t> forward_;
+  std::vector<ptrdiff_t> backward_;
+};
 
 // Aligns the middle left between the common first and last rows.
 class MiddleAligner {
@@ -202,9 +318,8 @@ class MiddleAligner {
   // One pass over the loaded rows, whose texts lie anywhere in the table: the
   // unique ones become candidates, the copies in order are matched (the k-th
   // copy in the file is the k-th loaded copy), and copies of differing counts
-  // that this run deleted from are marked for the exact alignment.
+  // that this run deleted from call for the alignment.
   void SortLoadedRows() {
-    wantedLoaded_.assign(loadedCount(), 0);
     for (uint32_t i = 0; i < loadedCount(); ++i) {
       Text& text = LoadedText(i);
       if (Unique(text)) {
@@ -215,7 +330,6 @@ class MiddleAligner {
         matchOf_[r_.loadedBegin + i] = r_.currentBegin + j;
         text.cursor = nextCopy_[j];
       } else if (Wanted(text)) {
-        wantedLoaded_[i] = 1;
         anyWanted_ = true;
       }
     }
@@ -232,8 +346,9 @@ class MiddleAligner {
     }
   }
 
-  // Copies of a text that others added or took out: aligned exactly between the
-  // fixed rows around them.
+  // Copies of a text that others added or took out: each stretch between fixed
+  // rows that holds one this run deleted from is aligned whole, so that the
+  // rows around a copy tell which line it is.
   void AlignCopiesOfDifferentCounts() {
     if (!anyWanted_) return;
     std::vector<uint32_t> loadedSegment(loadedCount());
@@ -246,23 +361,40 @@ class MiddleAligner {
       if (segment < fixed_.size() && fixed_[segment].second < j) ++segment;
       currentSegment[j] = segment;
     }
-    uint64_t cellsLeft = kLargestAlignmentCells;
+    uint64_t workLeft = kAlignmentWorkAtLeast + kAlignmentWorkPerRow * (loadedCount() + currentCount());
     uint32_t i = 0;
     uint32_t j = 0;
     for (uint32_t segment = 0; segment <= fixed_.size(); ++segment) {
       std::vector<uint32_t> loadedRows;
-      std::vector<uint32_t> currentRows;
+      bool wanted = false;
       for (; i < loadedCount() && loadedSegment[i] == segment; ++i) {
-        if (wantedLoaded_[i] != 0) loadedRows.push_back(r_.loadedBegin + i);
+        const Text& text = LoadedText(i);
+        if (!Aligned(text)) continue;
+        loadedRows.push_back(r_.loadedBegin + i);
+        wanted = wanted || Wanted(text);
       }
+      std::vector<uint32_t> currentRows;
       for (; j < currentCount() && currentSegment[j] == segment; ++j) {
-        if (Wanted(CurrentText(j))) currentRows.push_back(r_.currentBegin + j);
+        if (wanted && Aligned(CurrentText(j))) currentRows.push_back(r_.currentBegin + j);
       }
-      if (loadedRows.empty() || currentRows.empty()) continue;
-      const uint64_t cells = uint64_t{loadedRows.size() + 1} * (currentRows.size() + 1);
-      if (cells > cellsLeft) continue;
-      cellsLeft -= cells;
-      AlignExactly(loaded_, loadedRows, current_, currentRows, matchOf_);
+      if (wanted && !currentRows.empty()) AlignStretch(loadedRows, currentRows, workLeft);
+    }
+  }
+
+  // The copies in order keep the match they have; the alignment decides those
+  // of the texts whose counts differ.
+  void AlignStretch(const std::vector<uint32_t>& loadedRows, const std::vector<uint32_t>& currentRows,
+                    uint64_t& workLeft) {
+    RowHashes a(loadedRows.size());
+    RowHashes b(currentRows.size());
+    for (size_t x = 0; x < a.size(); ++x) a[x] = loaded_[loadedRows[x]];
+    for (size_t y = 0; y < b.size(); ++y) b[y] = current_[currentRows[y]];
+    const std::vector<uint32_t> matchOf = CommonRows(a, b, workLeft).Align();
+    for (size_t x = 0; x < a.size(); ++x) {
+      const uint32_t row = loadedRows[x];
+      if (matchOf[x] != kNone && CountsDiffer(LoadedText(row - r_.loadedBegin))) {
+        matchOf_[row] = currentRows[matchOf[x]];
+      }
     }
   }
 
@@ -278,7 +410,6 @@ class MiddleAligner {
   std::vector<std::pair<uint32_t, uint32_t>> fixed_;  // middle indices of the unique rows kept in order
   std::vector<uint32_t> uniqueLoaded_;   // middle index of each loaded row whose text is unique
   std::vector<uint32_t> uniqueCurrent_;  // and of its current row
-  std::vector<uint8_t> wantedLoaded_;    // 1 for a loaded row left to the exact alignment
   bool anyWanted_ = false;
 };
 
@@ -337,6 +468,90 @@ class DeletedTexts {
   size_t mask_ = 0;
 };
 
+// Moves a deleted row's match to another copy of its text that its loaded
+// neighbours tell better: one beside the row a neighbour is matched with, or at
+// the file's end where the row was at the list's (a neighbouring row counts for
+// more than an end). Among copies told alike the later one is its line. Each
+// copy stays between the matches of the matched rows around it, and free.
+class NeighbourMatcher {
+ public:
+  NeighbourMatcher(const RowHashes& loaded, const RowHashes& current, Alignment& matchOf)
+      : loaded_(loaded), current_(current), matchOf_(matchOf) {}
+
+  // Only the rows around each deletion are read: a list of a million rows
+  // with a few deletions costs no pass over its alignment.
+  void Run(const std::vector<bool>& deleted) {
+    int64_t before = -1;      // the match of the last matched row before i
+    uint32_t beforeRow = 0;   // the rows below it have been looked at
+    uint32_t afterRow = 0;    // the first matched row after i, or the loaded count
+    for (uint32_t i = 0; i < loaded_.size(); ++i) {
+      if (!deleted[i] || matchOf_[i] == kNone) continue;
+      for (uint32_t k = i; k-- > beforeRow;) {
+        if (matchOf_[k] != kNone) {
+          before = matchOf_[k];
+          break;
+        }
+      }
+      if (afterRow <= i) afterRow = i + 1;
+      while (afterRow < loaded_.size() && matchOf_[afterRow] == kNone) ++afterRow;
+      const uint32_t after =
+          afterRow < loaded_.size() ? matchOf_[afterRow] : static_cast<uint32_t>(current_.size());
+      Rematch(i, before, after);
+      before = matchOf_[i];
+      beforeRow = i + 1;
+    }
+  }
+
+ private:
+  void Rematch(uint32_t i, int64_t before, uint32_t after) {
+    const uint32_t now = matchOf_[i];
+    uint32_t best = now;
+    int bestScore = Score(i, now);
+    const auto consider = [&](int64_t j) {
+      if (j <= before || j >= after || j == now) return;
+      if (current_[static_cast<size_t>(j)] != loaded_[i]) return;
+      const uint32_t row = static_cast<uint32_t>(j);
+      const int score = Score(i, row);
+      if (score < bestScore || (score == bestScore && row < best) || Taken(row)) return;
+      best = row;
+      bestScore = score;
+    };
+    if (i > 0 && matchOf_[i - 1] != kNone) consider(int64_t{matchOf_[i - 1]} + 1);
+    if (i + 1 < loaded_.size() && matchOf_[i + 1] != kNone) consider(int64_t{matchOf_[i + 1]} - 1);
+    if (i == 0) consider(0);
+    if (i + 1 == loaded_.size()) consider(static_cast<int64_t>(current_.size()) - 1);
+    if (best == now) return;
+    taken_[now] = false;
+    taken_[best] = true;
+    matchOf_[i] = best;
+  }
+
+  int Score(uint32_t i, uint32_t j) const {
+    const bool besideBefore = i > 0 && matchOf_[i - 1] != kNone && matchOf_[i - 1] + 1 == j;
+    const bool besideAfter =
+        i + 1 < loaded_.size() && matchOf_[i + 1] != kNone && matchOf_[i + 1] == j + 1;
+    const bool atStart = i == 0 && j == 0;
+    const bool atEnd = i + 1 == loaded_.size() && j + 1 == current_.size();
+    return 2 * (int{besideBefore} + int{besideAfter}) + int{atStart} + int{atEnd};
+  }
+
+  // Which current rows a loaded row stands for: made only once a copy might move.
+  bool Taken(uint32_t j) {
+    if (taken_.empty()) {
+      taken_.assign(current_.size(), false);
+      for (const uint32_t match : matchOf_) {
+        if (match != kNone) taken_[match] = true;
+      }
+    }
+    return taken_[j];
+  }
+
+  const RowHashes& loaded_;
+  const RowHashes& current_;
+  Alignment& matchOf_;
+  std::vector<bool> taken_;
+};
+
 Alignment Align(const RowHashes& loaded, const std::vector<bool>& deleted, const RowHashes& current) {
   Alignment matchOf(loaded.size(), kNone);
   Range r{0, static_cast<uint32_t>(loaded.size()), 0, static_cast<uint32_t>(current.size())};
@@ -351,10 +566,13 @@ Alignment Align(const RowHashes& loaded, const std::vector<bool>& deleted, const
   }
   const auto first = deleted.begin() + r.loadedBegin;
   const auto last = deleted.begin() + r.loadedEnd;
-  if (first == last) return matchOf;
-  if (r.currentBegin < r.currentEnd && std::find(first, last, true) != last) {
+  const bool middleLoaded = first != last;
+  if (middleLoaded && r.currentBegin < r.currentEnd && std::find(first, last, true) != last) {
     MiddleAligner(loaded, deleted, current, r, matchOf).Run();
   }
+  // The first and last rows were matched greedily, the first before the last.
+  NeighbourMatcher(loaded, current, matchOf).Run(deleted);
+  if (!middleLoaded) return matchOf;
   // Loaded rows left over: others took out copies, and a deleted copy may stand
   // for a line this run kept. (With none left over, no text has fewer copies now.)
   DeletedTexts texts(loaded, deleted);

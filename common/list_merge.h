@@ -28,8 +28,11 @@ std::vector<bool> DeletedRows(const RowHashes& loaded, const RowHashes& live);
 // where the texts tell which that is: a text found once in both is its line
 // where it keeps its place among the other such rows (the longest run of them
 // that stand in the same order in both), the copies of a text found as often in
-// both are its lines in order, and where the counts differ the copies are
-// aligned between those fixed rows, never taking out more copies than can be
-// this run's. Elsewhere the deletion removes nothing. Linear time.
+// both are its lines in order, and where the counts differ the rows between
+// those fixed rows are aligned in order (a longest common subsequence, by one
+// rule at every size), so that the rows around a copy tell which line it is.
+// Of copies told alike, the one beside the row its loaded neighbour stands for
+// is its line, else the later. Never takes out more copies than can be this
+// run's; elsewhere the deletion removes nothing. Linear time in practice.
 std::vector<bool> RowsToKeep(const RowHashes& loaded, const std::vector<bool>& deleted,
                              const RowHashes& current);

@@ -500,6 +500,67 @@ TEST(RowsToKeep, LargeReorderedFileLosesTheDeletedRowsThatKeptTheirPlace) {
   EXPECT_LT(kept.size(), kRows) << "the deleted rows of the longest run go";
 }
 
+// Loaded "head", then "a b" `pairs` times, then "tail"; the first 20 copies of
+// "a" deleted. Meanwhile both ends were changed and one "a" added before the
+// new end: the k-th "a" in the file is the k-th loaded one, the added one last.
+// The same answer for a stretch of a few rows as for one of thousands.
+TEST(RowsToKeep, CopiesOfAChangedCountGoInOrderAtEverySize) {
+  for (const size_t pairs : {size_t{3}, size_t{25}, size_t{2040}, size_t{2050}, size_t{6000}}) {
+    Rows loaded = {"head"};
+    Rows current = {"HEAD"};
+    Rows expected = {"HEAD"};
+    std::vector<bool> deleted(1, false);
+    for (size_t k = 0; k < pairs; ++k) {
+      for (const char* row : {"a", "b"}) {
+        loaded.push_back(row);
+        current.push_back(row);
+        const bool gone = row[0] == 'a' && k < 20;
+        deleted.push_back(gone);
+        if (!gone) expected.push_back(row);
+      }
+    }
+    loaded.push_back("tail");
+    deleted.push_back(false);
+    for (Rows* rows : {&current, &expected}) {
+      rows->push_back("a");
+      rows->push_back("TAIL");
+    }
+    EXPECT_EQ(KeptRows(loaded, deleted, current), expected) << pairs << " pairs";
+  }
+}
+
+// Others added copies of a deleted row's text: the rows around the line this
+// run loaded tell which copy goes, not the first copy of the stretch.
+struct CopyCase {
+  const char* name;
+  Rows loaded;
+  std::vector<size_t> deletedRows;
+  Rows current;
+  Rows expected;
+};
+
+const CopyCase kCopyCases[] = {
+    {"a copy before and after the loaded neighbour", {"t5", "t1"}, {1},
+     {"t1", "t5", "t1", "t5", "t5"}, {"t1", "t5", "t5", "t5"}},
+    {"the first row, a copy put in front of the list", {"t0"}, {0}, {"t0", "n1", "t0"}, {"t0", "n1"}},
+    {"the first row of several, a copy put in front", {"t0", "t1", "t2"}, {0},
+     {"t0", "n1", "t0", "t1", "t2"}, {"t0", "n1", "t1", "t2"}},
+    {"the last row, a copy appended after a new row", {"t0", "t1", "t2"}, {2},
+     {"t0", "t1", "t2", "n1", "t2"}, {"t0", "t1", "n1", "t2"}},
+    {"a middle row, the copy beside its neighbour", {"p", "x", "q"}, {1},
+     {"p", "n1", "x", "n2", "x", "q", "n3"}, {"p", "n1", "x", "n2", "q", "n3"}},
+    {"a copy among rows repeated as often", {"a", "b", "a", "b", "a"}, {2},
+     {"a", "a", "b", "a", "b", "a", "n1"}, {"a", "a", "b", "b", "a", "n1"}},
+};
+
+TEST(RowsToKeep, TheCopyTheNeighboursTellGoes) {
+  for (const CopyCase& c : kCopyCases) {
+    std::vector<bool> deleted(c.loaded.size(), false);
+    for (const size_t row : c.deletedRows) deleted[row] = true;
+    EXPECT_EQ(KeptRows(c.loaded, deleted, c.current), c.expected) << c.name;
+  }
+}
+
 // One lock per list whatever the case of its name; a trail byte that has the
 // value of a letter belongs to its character and is never folded.
 TEST_F(ListFileTest, LockNameFoldsCaseOutsideDoubleByteCharacters) {
