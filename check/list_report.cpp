@@ -142,9 +142,9 @@ bool ReportRowsAndLineEnds(Report& report, const char* key, const std::string& b
     report.Line(Verdict::Problem, key, std::string("the picker cannot read it: ") + kNeverWrittenBack);
   }
   if (ends.lastLineUnended) {
-    report.Line(Verdict::Warning, key,
-                std::string("the last line has no line end: the next line ") + use.appender +
-                    " appends is joined to it");
+    report.Line(Verdict::Note, key,
+                std::string("the last line has no line end: ") + use.appender +
+                    " ends it before the line it appends, and the picker's close ends it too");
   }
   const size_t nul = bytes.find('\0');
   if (source.holdsNul) {

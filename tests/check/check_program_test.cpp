@@ -231,7 +231,7 @@ const CheckSetUp kSetUps[] = {
     {"read-only list", {}, kGoodLists, 1, "PROBLEM  bookmarkPath: read-only: the picker never writes it back",
      true, true, "", {}, {"bookmarks.txt"}},
     {"list whose last line has no line end", {}, GoodListsAnd("bookmarks.txt", "C:\\a\r\nC:\\b"), 0,
-     "WARNING  bookmarkPath: the last line has no line end: the next line ZelvoInsertMark appends"},
+     "note     bookmarkPath: the last line has no line end: ZelvoInsertMark ends it before the line it appends"},
     {"misspelt key", {}, kGoodLists, 0, "WARNING  [migemo_setting] bookmarkPth: no program reads this key", true,
      true, "bookmarkPth=other.txt\r\n"},
     {"no host window", {}, kGoodLists, 0, "WARNING  host window: no window of class \"CZelvoApp\"", false},
