@@ -9,6 +9,8 @@
 #include <string>
 
 #include "common/list_file.h"
+#include "common/list_journal.h"
+#include "platform/platform.h"
 #include "tests/appenders/appender_fixture.h"
 
 namespace {
@@ -64,6 +66,49 @@ TEST_F(InsertMarkTest, AppendsTheCommandLineText) {
     }
     EXPECT_EQ(Run(testCase.arguments), std::optional<DWORD>(0));
     EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>(testCase.listAfter));
+  }
+}
+
+// What a killed write-back left is settled before the append: a complete
+// temporary where the list's name holds nothing is the list; a journal puts the
+// old bytes back only over a mix its rewrite left, and over a list edited since
+// it sets them aside beside the list.
+TEST_F(InsertMarkTest, WhatAKilledWriteBackLeftIsSettledBeforeTheAppend) {
+  const std::string before = "C:\\a.txt\r\nC:\\b.txt\r\nC:\\c.txt\r\n";
+  const std::string after = "C:\\a.txt\r\nC:\\c.txt\r\n";
+  const std::string mix = after + before.substr(after.size());
+  const std::string edited = "C:\\edited.txt\r\n";
+  struct Case {
+    const char* name;
+    std::optional<std::string> list;
+    bool completeTemporary;
+    bool journal;
+    std::string listAfter;
+    std::optional<std::string> setAside;
+  };
+  const Case cases[] = {
+      {"a complete temporary beside a missing list", std::nullopt, true, false, after + "C:\\new.txt\r\n",
+       std::nullopt},
+      {"a journal beside the mix its rewrite left", mix, false, true, before + "C:\\new.txt\r\n", std::nullopt},
+      {"a journal beside a list edited since", edited, false, true, edited + "C:\\new.txt\r\n", before},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings(kListSettings);
+    RemoveList("bookmarks.txt");
+    if (c.list) WriteList("bookmarks.txt", *c.list);
+    if (c.completeTemporary) WriteList("bookmarks.txt.zelvo-new", after);
+    const std::string list = platform::ResolvedPath(PathOf("bookmarks.txt"));
+    const std::string journal = ListJournalName(list);
+    if (c.journal) {
+      ASSERT_TRUE(WriteJournal(journal, list, before, after));
+    }
+    EXPECT_EQ(Run(" C:\\new.txt"), std::optional<DWORD>(0));
+    EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>(c.listAfter));
+    EXPECT_EQ(ListBytes("bookmarks.txt.zelvo-new"), std::nullopt);
+    EXPECT_EQ(ListBytes("bookmarks.txt.zelvo-old"), c.setAside);
+    EXPECT_EQ(FileBytes(journal), std::nullopt);
+    RemoveList("bookmarks.txt.zelvo-old");
   }
 }
 
