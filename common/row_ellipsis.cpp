@@ -1,6 +1,7 @@
 // The shortening of a row too wide for its list, by character, measured by the caller.
 #include "common/row_ellipsis.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/dbcs.h"
@@ -52,13 +53,20 @@ std::string RowTextThatFits(const std::string& row, int32_t width, const TextWid
   const auto fits = [&](const std::string& text) {
     return widthOf(text.data(), static_cast<int32_t>(text.size())) <= width;
   };
-  if (fits(row)) return row;
   const std::vector<size_t> starts = CharacterStarts(row);
+  // A character takes a unit at least, so no more than `width` of them show: a
+  // megabyte line is never measured whole, only its end.
+  const size_t mostShown = width > 0 ? static_cast<size_t>(width) : 0;
+  if (starts.size() <= mostShown && fits(row)) return row;
   const Dividers dividers = DividersOf(row, starts);
   std::string head;
   if (dividers.lastPart != kNone) {
+    const size_t shownLength = IndexAtOrAfter(starts, dividers.firstFolderEnd) + starts.size() -
+                               IndexAtOrAfter(starts, dividers.lastPart);
     head = row.substr(0, dividers.firstFolderEnd);
-    if (!fits(head + kRowEllipsis + row.substr(dividers.lastPart))) head.clear();
+    if (shownLength > mostShown || !fits(head + kRowEllipsis + row.substr(dividers.lastPart))) {
+      head.clear();
+    }
   }
   const auto tailFrom = [&](size_t k) {
     return k < starts.size() ? row.substr(starts[k]) : std::string();
@@ -66,6 +74,7 @@ std::string RowTextThatFits(const std::string& row, int32_t width, const TextWid
   // The longest end that fits: a shorter end fits wherever a longer one does. It
   // never reaches back into the head, which would make the text longer than the row.
   size_t low = IndexAtOrAfter(starts, head.size());
+  if (starts.size() > mostShown) low = std::max(low, starts.size() - mostShown);
   size_t high = starts.size();
   while (low < high) {
     const size_t middle = low + (high - low) / 2;

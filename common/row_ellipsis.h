@@ -17,5 +17,6 @@ constexpr const char kRowEllipsis[] = "...";
 // The first folder is left out where it does not fit beside the last part; where
 // the last part itself does not fit beside "...", as much of the row's end as fits
 // follows the "...". The last part of a row that ends in a backslash is its last
-// folder. Cuts fall between characters, never inside a double-byte one.
+// folder. Cuts fall between characters, never inside a double-byte one. Every
+// character is taken to be a unit wide at least.
 std::string RowTextThatFits(const std::string& row, int32_t width, const TextWidth& widthOf);

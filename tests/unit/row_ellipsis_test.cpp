@@ -2,6 +2,7 @@
 // would: one unit a byte, so a double-byte character is two units wide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/dbcs.h"
@@ -69,6 +70,29 @@ TEST(RowTextThatFits, EveryWidthFitsAndEndsOnACharacter) {
       onCharacter = i == endStart;
     }
     EXPECT_TRUE(onCharacter) << width << ": " << end;
+  }
+}
+
+// Only the visible end is ever measured: a megabyte line costs no more than a short one.
+TEST(RowTextThatFits, MeasuresNoMoreThanCanShow) {
+  const struct {
+    const char* name;
+    std::string row;
+  } cases[] = {
+      {"one long name", std::string(1 << 20, 'a')},
+      {"a long first folder", "C:" + std::string(1 << 20, 'b') + "\\name.txt"},
+      {"a long last part", "C:\\dir\\" + std::string(1 << 20, 'c')},
+  };
+  constexpr int32_t kWidth = 40;
+  for (const auto& c : cases) {
+    int32_t longest = 0;
+    const std::string text = RowTextThatFits(c.row, kWidth, [&](const char*, int32_t length) {
+      longest = std::max(longest, length);
+      return length;
+    });
+    EXPECT_LE(longest, 2 * kWidth) << c.name;
+    EXPECT_LE(static_cast<int32_t>(text.size()), kWidth) << c.name;
+    EXPECT_EQ(c.row.substr(c.row.size() - (text.size() - 3)), text.substr(3)) << c.name;
   }
 }
 
