@@ -146,6 +146,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DRAWITEM:
       DrawListRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
+    case WM_DELETEITEM:
+      return AcknowledgeDeletedRow();
     case kDictionaryDoneMessage:
       WaitForDictionary();
       return 0;

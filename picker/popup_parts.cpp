@@ -89,6 +89,8 @@ LRESULT HandlePopupWindowMessage(PopupParts& parts, HWND popup, UINT message, WP
     case WM_DRAWITEM:
       DrawListRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
+    case WM_DELETEITEM:
+      return AcknowledgeDeletedRow();
     default:
       return DefWindowProcA(popup, message, wParam, lParam);
   }

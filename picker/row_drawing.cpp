@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "common/row_ellipsis.h"
 #include "picker/main_list.h"
@@ -33,18 +32,6 @@ std::string FittedText(HDC dc, const std::string& text, int32_t width) {
   });
 }
 
-// False for a row the list does not hold (the focus of an empty list).
-bool RowTextOf(HWND list, UINT position, std::string& text) {
-  const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, position, 0);
-  if (length < 0) return false;
-  std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
-  if (SendMessageA(list, LB_GETTEXT, position, reinterpret_cast<LPARAM>(buffer.data())) < 0) {
-    return false;
-  }
-  text.assign(buffer.data());
-  return true;
-}
-
 // Where the main list shows a display name, the rest of its line: the folder.
 std::string FolderOfShownName(HWND list, UINT position, const std::string& text) {
   if (list != mainListBox) return std::string();
@@ -55,10 +42,16 @@ std::string FolderOfShownName(HWND list, UINT position, const std::string& text)
   return line.substr(0, line.size() - text.size());
 }
 
-const char* ListNameOf(HWND list) {
-  if (list == mainListBox) return "main";
-  if (list == keywordListBox) return "keyword";
-  return "folder";
+// The picker's list a DRAWITEMSTRUCT names, and its name in the draw log.
+struct PickerList {
+  const char* name;
+  const ListBoxFilterList* rows;
+};
+
+PickerList PickerListOf(HWND list) {
+  if (list == keywordListBox) return {"keyword", &keywordList};
+  if (list == folderListBox) return {"folder", &folderList};
+  return {"main", &mainList};
 }
 
 // What a row shows in `width`: its text, and after a display name its folder in
@@ -97,7 +90,7 @@ void DrawRowText(HDC dc, const RECT& row, const RowLayout& layout, bool selected
               layout.folder.data(), static_cast<UINT>(layout.folder.size()), nullptr);
 }
 
-void DrawWholeRow(const DRAWITEMSTRUCT& item, const std::string& text) {
+void DrawWholeRow(const DRAWITEMSTRUCT& item, const char* listName, const std::string& text) {
   const HDC dc = item.hDC;
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
   // The list selects its font into the DC it hands over; set again so that no
@@ -114,7 +107,7 @@ void DrawWholeRow(const DRAWITEMSTRUCT& item, const std::string& text) {
   SetTextColor(dc, previousText);
   SetBkColor(dc, previousBack);
   if (previousFont != nullptr) SelectObject(dc, previousFont);
-  RecordDrawnRow({ListNameOf(item.hwndItem), item.itemID, selected, layout.text, layout.folder});
+  RecordDrawnRow({listName, item.itemID, selected, layout.text, layout.folder});
 }
 
 }  // namespace
@@ -133,6 +126,8 @@ void SetOwnerDrawnListFont(HWND list, HFONT font) {
   if (measured) SendMessageA(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(metrics.tmHeight, 0));
 }
 
+LRESULT AcknowledgeDeletedRow() { return TRUE; }
+
 void DrawListRow(const DRAWITEMSTRUCT& item) {
   if (item.CtlType != ODT_LISTBOX) return;
   // A focus change alone toggles the dotted frame, which is drawn by inverting.
@@ -140,10 +135,13 @@ void DrawListRow(const DRAWITEMSTRUCT& item) {
     DrawFocusRect(item.hDC, &item.rcItem);
     return;
   }
+  const PickerList list = PickerListOf(item.hwndItem);
   std::string text;
-  if (item.itemID == static_cast<UINT>(-1) || !RowTextOf(item.hwndItem, item.itemID, text)) {
+  // An empty list with the focus asks for its focus frame alone, at no row.
+  if (item.itemID == static_cast<UINT>(-1) ||
+      !list.rows->TextAt(static_cast<int32_t>(item.itemID), text)) {
     if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &item.rcItem);
     return;
   }
-  DrawWholeRow(item, text);
+  DrawWholeRow(item, list.name, text);
 }

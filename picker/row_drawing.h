@@ -15,3 +15,8 @@ void SetOwnerDrawnListFont(HWND list, HFONT font);
 // list's display names each row's folder follows its name, greyed, so that two
 // rows of one name can be told apart.
 void DrawListRow(const DRAWITEMSTRUCT& item);
+// The answer to WM_DELETEITEM, which an owner-drawn list sends its parent for every
+// row it drops (100,000 at the refill of a full list): answered here, since the
+// default procedure's second trip through the system adds two thirds to each under
+// Wine. The rows own no data to free.
+LRESULT AcknowledgeDeletedRow();
