@@ -10,6 +10,7 @@
 #include "picker/main_list.h"
 #include "picker/picker_state.h"
 #include "picker/popups.h"
+#include "picker/row_drawing.h"
 #include "picker/search_boxes.h"
 #include "picker/window_parts.h"
 
@@ -50,7 +51,7 @@ void CreateControls(HWND window, HINSTANCE instance) {
 
 void SetMainFont() {
   mainFont = CreateSuiteFont(settings.fontSize);
-  SetControlFont(mainListBox, mainFont);
+  SetOwnerDrawnListFont(mainListBox, mainFont);
   SetControlFont(nameEdit, mainFont);
   SetControlFont(pathEdit, mainFont);
 }
@@ -141,6 +142,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
       OnCommand(wParam, lParam);
       return 0;
+    case WM_DRAWITEM:
+      DrawListRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_DELETEITEM:
+      return AcknowledgeDeletedRow();
     case kDictionaryDoneMessage:
       WaitForDictionary();
       return 0;

@@ -5,6 +5,7 @@
 #include "picker/edit_text.h"
 #include "picker/geometry.h"
 #include "picker/picker_state.h"
+#include "picker/row_drawing.h"
 #include "picker/subclass.h"
 #include "picker/window_parts.h"
 
@@ -14,7 +15,7 @@ void CreatePopupControls(PopupParts& parts, HWND popup, HINSTANCE instance) {
   parts.shownList->Attach(*parts.list);
   parts.font = CreateSuiteFont(settings.fontSize);
   SetControlFont(*parts.edit, parts.font);
-  SetControlFont(*parts.list, parts.font);
+  SetOwnerDrawnListFont(*parts.list, parts.font);
 }
 
 void ReplacePopupProcs(PopupParts& parts, WNDPROC listProc, WNDPROC editProc) {
@@ -85,6 +86,11 @@ LRESULT HandlePopupWindowMessage(PopupParts& parts, HWND popup, UINT message, WP
       // The box sees its own notifications this way; the list's are dropped.
       if (LOWORD(wParam) == kPopupEditId) SendMessageA(*parts.edit, WM_COMMAND, wParam, lParam);
       return 0;
+    case WM_DRAWITEM:
+      DrawListRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_DELETEITEM:
+      return AcknowledgeDeletedRow();
     default:
       return DefWindowProcA(popup, message, wParam, lParam);
   }

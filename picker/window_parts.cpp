@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "picker/row_drawing.h"
+
 HWND CreatePickerPopup(HINSTANCE instance, const char* className, HWND owner,
                        const Placement& where) {
   return CreateWindowExA(0, className, nullptr, WS_POPUP | WS_BORDER, where.x, where.y,
@@ -25,7 +27,8 @@ HWND CreateSearchBox(HINSTANCE instance, HWND parent, int id, const Placement& w
 
 HWND CreatePickerList(HINSTANCE instance, HWND parent, int id, const Placement& where) {
   return CreateWindowExA(0, "LISTBOX", nullptr,
-                         WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                         WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY |
+                             kOwnerDrawnListStyle,
                          where.x, where.y, where.width, where.height, parent, ControlId(id),
                          instance, nullptr);
 }

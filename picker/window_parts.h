@@ -12,5 +12,6 @@ HWND CreatePickerPopup(HINSTANCE instance, const char* className, HWND owner,
 void SetControlFont(HWND control, HFONT font);
 // A search box: border, no edit styles (so no automatic horizontal scrolling).
 HWND CreateSearchBox(HINSTANCE instance, HWND parent, int id, const Placement& where);
-// A list: vertical scroll bar, no integral height, notifying, not sorted, no border.
+// A list: vertical scroll bar, no integral height, notifying, not sorted, no border;
+// owner-drawn, keeping its strings (its parent hands WM_DRAWITEM to DrawListRow).
 HWND CreatePickerList(HINSTANCE instance, HWND parent, int id, const Placement& where);
