@@ -1,6 +1,7 @@
 // Times the picker's filter pass on synthetic bookmark lists, through our regex
 // library and the real C/Migemo, beside Oniguruma, fzf and grep on the same rows
-// (natively; the Windows build, run under Wine, times our own pass alone).
+// (natively; the Windows build, run under Wine, times our own pass alone), and the
+// pass in UTF-8 mode against ansi mode on the same rows converted to UTF-8.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -16,6 +17,7 @@
 #endif
 #include "bench/bench_rows.h"
 #include "common/dbcs.h"
+#include "common/list_encoding.h"
 #include "common/settings.h"
 #include "matching/incremental_filter.h"
 #include "matching/matching_session.h"
@@ -265,20 +267,33 @@ Row Measure(const Tables& t, const Query& query) {
 
 // The libraries' paths, relative ones (the Windows build's) taken from the program's folder.
 struct LibraryPaths {
-  std::string regex, migemo, dictionary;
+  std::string regex, migemo, dictionary, utf8Dictionary;
 };
 
 LibraryPaths FindLibraries(const char* program) {
   const fs::path folder = fs::absolute(fs::path(program)).parent_path();
   const auto find = [&](const char* path) { return fs::path(path).is_absolute() ? path : (folder / path).string(); };
-  return {find(ZELVO_BENCH_REGEX_LIBRARY), find(ZELVO_BENCH_MIGEMO_LIBRARY), find(ZELVO_BENCH_MIGEMO_DICT)};
+  return {find(ZELVO_BENCH_REGEX_LIBRARY), find(ZELVO_BENCH_MIGEMO_LIBRARY), find(ZELVO_BENCH_MIGEMO_DICT),
+          find(ZELVO_BENCH_MIGEMO_UTF8_DICT)};
 }
 
-std::string WriteSettings(const fs::path& folder, const LibraryPaths& libraries) {
+// The settings of one mode: UTF-8 lists read with C/Migemo's UTF-8 dictionary.
+std::string WriteSettings(const fs::path& folder, const LibraryPaths& libraries, bool utf8 = false) {
   std::ofstream ini(folder / "zelvobookmark.ini");
   ini << "[dll_path]\nbregexpDll=" << libraries.regex << "\nmigemoDll=" << libraries.migemo
-      << "\n[migemo_setting]\nmigemoOn=1\nmigemoDict=" << libraries.dictionary << "\n";
+      << "\n[migemo_setting]\nmigemoOn=1\nmigemoDict=" << (utf8 ? libraries.utf8Dictionary : libraries.dictionary)
+      << "\n";
+  if (utf8) ini << "[path]\nlistEncoding=utf-8\n";
   return (folder / "zelvobookmark.ini").string();
+}
+
+// Binds the library in one mode; the mode is read from the settings as the picker reads it.
+bool BindMode(const fs::path& folder, const LibraryPaths& libraries, bool utf8) {
+  UnloadMatching();
+  WriteSettings(folder, libraries, utf8);
+  ComputeSettingsPath();
+  ReadListEncoding();
+  return LoadPatternLibrary() && InUtf8Mode() == utf8;
 }
 
 // The aims: our match part within 1.2x of PCRE2-8's JIT and 5x faster than
@@ -324,6 +339,59 @@ void MeasureTyping(size_t rows, const std::vector<TypingCase>& cases) {
     std::printf("%9zu  %-24s %10.2f %12.2f %6.2f\n", rows, c.label, kept.Median(), afresh.Median(),
                 kept.Median() / afresh.Median());
   }
+}
+
+// The whole pass in each mode on the same rows, Shift_JIS and UTF-8, the query
+// typed in the mode's encoding; the modes take turns, rebinding between them.
+struct ModeTables {
+  BookmarkTable& ansi;
+  BookmarkTable& utf8;
+};
+
+double PassTime(BookmarkTable& table, const std::string& text, long& shown) {
+  Wire(table);
+  ForgetFilterTokens(PathFilter);
+  SetFilterText(PathFilter, text.c_str(), static_cast<int32_t>(text.size()));
+  const double time = TimeOf([&] { RunFilterPass(PathFilter); });
+  shown = static_cast<long>(table.list.size());
+  return time;
+}
+
+bool MeasureModes(const fs::path& folder, const LibraryPaths& libraries, const ModeTables& tables,
+                  const std::vector<Query>& queries) {
+  std::printf("\n%9s  %-8s %8s %8s | %9s %9s %6s\n", "rows", "query", "ansi", "utf-8", "ansi (ms)", "utf-8 (ms)",
+              "ratio");
+  std::vector<Engine> ansi(queries.size()), utf8(queries.size());
+  const int runs = smoke ? 1 : tables.ansi.lines.size() >= 1000000 ? 3 : 9;
+  for (int run = 0; run < runs; ++run) {
+    for (const bool utf8Mode : {run % 2 == 1, run % 2 == 0}) {
+      if (!BindMode(folder, libraries, utf8Mode)) return false;
+      for (size_t q = 0; q < queries.size(); ++q) {
+        if (!only.empty() && queries[q].label != only) continue;
+        patternLibrary.migemoEnabled = queries[q].migemo;
+        Engine& engine = utf8Mode ? utf8[q] : ansi[q];
+        const std::string text = utf8Mode ? FromShiftJis(queries[q].text) : queries[q].text;
+        engine.times.push_back(PassTime(utf8Mode ? tables.utf8 : tables.ansi, text, engine.rows));
+      }
+    }
+  }
+  bool agree = true;
+  for (size_t q = 0; q < queries.size(); ++q) {
+    if (!only.empty() && queries[q].label != only) continue;
+    const double ratio = utf8[q].Median() / std::max(ansi[q].Median(), 0.001);
+    std::printf("%9zu  %-8s %8ld %8ld | %9.2f %9.2f %6.2f %s\n", tables.ansi.lines.size(), queries[q].label.c_str(),
+                ansi[q].rows, utf8[q].rows, ansi[q].Median(), utf8[q].Median(), ratio,
+                ratio <= 1.2 ? "met" : "MISSED (aim: utf-8 <= 1.2x ansi)");
+    // Plain tokens must find the same rows; C/Migemo's two dictionaries differ a
+    // little (the cp932 one also spells half-width katakana and U+FF5E for 〜).
+    if (ansi[q].rows != utf8[q].rows) {
+      std::printf("  the modes found different rows for %s%s\n", queries[q].label.c_str(),
+                  queries[q].migemo ? " (the dictionaries differ)" : "");
+      if (!queries[q].migemo) agree = false;
+    }
+  }
+  std::fflush(stdout);
+  return agree;
 }
 
 }  // namespace
@@ -408,8 +476,20 @@ int main(int argc, char** argv) {
       MeasureTyping(size, {{"doc*pro", "doc*pro", false},
                            {"doc*pro, Migemo", "doc*pro", true},
                            {"kensaku*txt, Migemo", "kensaku*txt", true}});
-      PrintHeader();
     }
+    BookmarkTable utf8Table;
+    for (const std::string& line : sjisLines) utf8Table.lines.push_back(FromShiftJis(line));
+    for (const RowView line : utf8Table.lines) utf8Table.names.push_back(DisplayNameOf(std::string(line.data(), line.size())));
+    utf8Table.nameMatch.assign(size, 1);
+    utf8Table.pathMatch.assign(size, 1);
+    utf8Table.liveCount = static_cast<int32_t>(size);
+    const bool modesAgree = MeasureModes(folder, libraries, ModeTables{table, utf8Table}, queries);
+    if (!BindMode(folder, libraries, false) || !modesAgree) {
+      std::fprintf(stderr, "the UTF-8 mode failed to bind or found other rows\n");
+      return 1;
+    }
+    Wire(table);
+    if (only.empty()) PrintHeader();
   }
   PrintAims(results);
   UnloadMatching();

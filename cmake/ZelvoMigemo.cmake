@@ -1,10 +1,14 @@
-# C/Migemo and its cp932 dictionary.
+# C/Migemo and its cp932 dictionary, with the UTF-8 one for lists in UTF-8.
 # Natively: Debian's libmigemo. For Windows: migemo.dll built from Debian's cmigemo
 # source with this tree's toolchain. Either way the dictionary folder is copied to
-# <build>/out/dict so that a settings file beside the programs can name it.
+# <build>/out/dict, the UTF-8 one to <build>/out/dict/utf-8, so that a settings
+# file beside the programs can name either.
 set(ZELVO_MIGEMO_DICT_SOURCE /usr/share/cmigemo/cp932)
+set(ZELVO_MIGEMO_UTF8_DICT_SOURCE /usr/share/cmigemo/utf-8)
 file(COPY ${ZELVO_MIGEMO_DICT_SOURCE}/ DESTINATION ${CMAKE_BINARY_DIR}/out/dict)
+file(COPY ${ZELVO_MIGEMO_UTF8_DICT_SOURCE}/ DESTINATION ${CMAKE_BINARY_DIR}/out/dict/utf-8)
 set(ZELVO_MIGEMO_DICT ${CMAKE_BINARY_DIR}/out/dict/migemo-dict)
+set(ZELVO_MIGEMO_UTF8_DICT ${CMAKE_BINARY_DIR}/out/dict/utf-8/migemo-dict)
 
 if(NOT WIN32)
   find_library(ZELVO_MIGEMO_LIBRARY NAMES libmigemo.so.1 migemo REQUIRED)

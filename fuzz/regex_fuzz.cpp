@@ -5,7 +5,9 @@
 // must agree, every error message fits its 80 bytes, and for a plain ASCII word
 // with "ki" a match is checked against a search of our own. Then BMatchRows
 // takes all the rows in one call, through a fresh handle and through the one
-// BMatch left, and must give each row BMatch's result.
+// BMatch left, and must give each row BMatch's result. The UTF-8 entries take
+// the same pattern and rows the same way: a plain word with "i" is checked
+// against a search of our own, and BMatchRowsUtf8 against BMatchUtf8.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,6 +53,32 @@ bool ContainsWordAtCharacter(const char* row, size_t length, const std::string& 
     if (at == length) break;
     const auto b = static_cast<unsigned char>(row[at]);
     at += (IsCp932Lead(b) && at + 1 < length && IsCp932Trail(static_cast<unsigned char>(row[at + 1]))) ? 2 : 1;
+  }
+  return false;
+}
+
+// The same for UTF-8 rows: every byte below 0x80 is a character of its own, and
+// caseless k and s also match U+212A KELVIN SIGN (E2 84 AA) and U+017F LONG S (C5 BF).
+size_t WordCharacterAt(const char* row, size_t length, size_t at, char wanted) {
+  if (at < length && Lower(row[at]) == Lower(wanted)) return 1;
+  const auto follows = [&](const char* bytes, size_t count) {
+    return length - at >= count && std::memcmp(row + at, bytes, count) == 0;
+  };
+  if (Lower(wanted) == 'k' && follows("\xe2\x84\xaa", 3)) return 3;
+  if (Lower(wanted) == 's' && follows("\xc5\xbf", 2)) return 2;
+  return 0;
+}
+
+bool ContainsWordUtf8(const char* row, size_t length, const std::string& word) {
+  for (size_t start = 0; start <= length; ++start) {
+    size_t at = start;
+    size_t i = 0;
+    for (; i < word.size(); ++i) {
+      const size_t taken = WordCharacterAt(row, length, at, word[i]);
+      if (taken == 0) break;
+      at += taken;
+    }
+    if (i == word.size()) return true;
   }
   return false;
 }
@@ -126,6 +154,39 @@ void CheckRowsAtOnce(const char* pattern, const RowsSeen& rows, BREGEXP** handle
   Check(everyRowFailed ? matched < 0 : matched == expectedMatched, "BMatchRows returned another count");
 }
 
+// Every row through BMatchUtf8, then all of them through BMatchRowsUtf8.
+void CheckUtf8Entries(const char* pattern, const RowsSeen& rows, bool checkWord, const std::string& word) {
+  BREGEXP* handle = nullptr;
+  std::vector<int> alone;
+  for (size_t row = 0; row < rows.texts.size(); ++row) {
+    MessageBuffer message;
+    const char* begin = rows.texts[row];
+    const int result = BMatchUtf8(pattern, begin, begin + rows.lengths[row], &handle, message.get());
+    Check(result <= 1, "BMatchUtf8 gave more than 1");
+    if (result < 0) Check(message.Terminated(), "BMatchUtf8 message not terminated within 80 bytes");
+    if (checkWord) {
+      Check(result == (ContainsWordUtf8(begin, rows.lengths[row], word) ? 1 : 0),
+            "a plain word matched other than our UTF-8 search");
+    }
+    alone.push_back(result);
+  }
+  const int count = static_cast<int>(rows.texts.size());
+  std::vector<int> results(rows.texts.size(), 7);
+  MessageBuffer message;
+  const int matched =
+      BMatchRowsUtf8(pattern, rows.texts.data(), rows.lengths.data(), count, results.data(), &handle, message.get());
+  Check(message.Terminated(), "BMatchRowsUtf8 message not terminated within 80 bytes");
+  int expectedMatched = 0;
+  bool everyRowFailed = count > 0;
+  for (int row = 0; row < count; ++row) {
+    Check(results[row] == alone[row], "BMatchRowsUtf8 and BMatchUtf8 disagree on a row");
+    if (alone[row] == 1) ++expectedMatched;
+    everyRowFailed = everyRowFailed && alone[row] < 0;
+  }
+  Check(everyRowFailed ? matched < 0 : matched == expectedMatched, "BMatchRowsUtf8 returned another count");
+  BRegfree(handle);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -163,5 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckRowsAtOnce(pattern.get(), seen, &fresh);
   BRegfree(fresh);
   CheckRowsAtOnce(pattern.get(), seen, &pair.bytes);
+  // "k" changes nothing for the UTF-8 entries: "ki" and "i" both ask for a caseless word.
+  const bool caseless = std::strcmp(flags, "ki") == 0 || std::strcmp(flags, "i") == 0;
+  CheckUtf8Entries(pattern.get(), seen, IsPlainWord(expression) && caseless, expression);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/dbcs.h"
+#include "common/list_encoding.h"
 
 namespace {
 
@@ -49,13 +50,21 @@ int32_t TextLimit(const IncrementalFilter& filter) {
   return static_cast<int32_t>(std::clamp<int64_t>(filter.textLength, 0, static_cast<int64_t>(filter.text.size())));
 }
 
+// Whether the byte at `position` is a "*" of its own. In UTF-8 every byte below
+// 0x80 is a character; the code page's rules would take a "*" after a character
+// ending in 0x81 to 0x9F (検) for a trail byte.
+bool IsSplitAt(const char* text, int32_t position) {
+  if (InUtf8Mode()) return text[position] == '*';
+  return IsCharAt(text, position, '*');
+}
+
 // The end of the token that starts at `start`: the first "*" that is a character
 // of its own, or the terminating NUL.
 int32_t TokenEnd(const IncrementalFilter& filter, int32_t start) {
   const char* text = filter.text.c_str();
   const int32_t limit = TextLimit(filter);
   int32_t position = start;
-  while (position < limit && text[position] != '\0' && !IsCharAt(text, position, '*')) ++position;
+  while (position < limit && text[position] != '\0' && !IsSplitAt(text, position)) ++position;
   return position;
 }
 

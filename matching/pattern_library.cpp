@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "common/dbcs.h"
+#include "common/list_encoding.h"
 #include "common/setting_keys.h"
 #include "common/settings.h"
 #include "platform/platform.h"
@@ -29,10 +30,13 @@ void* LoadLibraryNamedBy(const StringSettingKey& key) {
   return platform::LoadLibraryFile(path);
 }
 
+// UTF-8 rows go to the UTF-8 entries, which have BMatch's and BMatchRows's types;
+// a library without them cannot read those rows and fails the binding.
 bool ResolveRegexEntries() {
   PatternLibrary& lib = patternLibrary;
-  Resolve(lib.regexLibrary, "BMatchRows", lib.BMatchRows);
-  return Resolve(lib.regexLibrary, "BMatch", lib.BMatch) &&
+  const bool utf8 = InUtf8Mode();
+  Resolve(lib.regexLibrary, utf8 ? kBMatchRowsUtf8Name : "BMatchRows", lib.BMatchRows);
+  return Resolve(lib.regexLibrary, utf8 ? kBMatchUtf8Name : "BMatch", lib.BMatch) &&
          Resolve(lib.regexLibrary, "BRegfree", lib.BRegfree);
 }
 
@@ -105,9 +109,19 @@ class DictionaryLoader {
 
 DictionaryLoader dictionaryLoader;
 
+// A token with a character romaji never spells is left as typed: in UTF-8 every
+// such character holds a byte of 0x80 or more.
+bool HasNonRomajiByte(const char* token, int32_t length) {
+  if (!InUtf8Mode()) return HasLeadByte(token, length);
+  for (int32_t at = 0; at < length; ++at) {
+    if (static_cast<unsigned char>(token[at]) >= 0x80) return true;
+  }
+  return false;
+}
+
 // The first token that C/Migemo would expand waits for the dictionary here.
 bool UsesMigemo(const char* token, int32_t length) {
-  if (!patternLibrary.migemoEnabled || length < 2 || HasLeadByte(token, length)) return false;
+  if (!patternLibrary.migemoEnabled || length < 2 || HasNonRomajiByte(token, length)) return false;
   return dictionaryLoader.Wait() && patternLibrary.migemoQuery != nullptr && patternLibrary.migemoHandle != nullptr;
 }
 
@@ -165,7 +179,8 @@ TokenPattern BuildPattern(const char* token, int32_t length) {
     }
   }
   pattern.text.reserve(std::char_traits<char>::length(expression) + 4);
-  pattern.text.append("/").append(expression).append("/ki");
+  // "k" tells code page 932 rows; the UTF-8 entries know their rows without it.
+  pattern.text.append("/").append(expression).append(InUtf8Mode() ? "/i" : "/ki");
   return pattern;
 }
 

@@ -1,4 +1,5 @@
-// Binding of the regular-expression library (BMatch/BRegfree) and of C/Migemo.
+// Binding of the regular-expression library (BMatch/BRegfree, or in UTF-8 mode
+// their UTF-8 entries) and of C/Migemo.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +20,14 @@ typedef int (*BMatchRowsFunction)(const char* pattern, const char* const* rows, 
 }
 
 constexpr int kRegexMessageBuffer = 80;
+// The UTF-8 mode's entries, with BMatch's and BMatchRows's types (see regex/bregexp.h).
+constexpr const char* kBMatchUtf8Name = "BMatchUtf8";
+constexpr const char* kBMatchRowsUtf8Name = "BMatchRowsUtf8";
 
 struct PatternLibrary {
   bool migemoEnabled = false;
   void* regexLibrary = nullptr;
+  // In UTF-8 mode BMatch and BMatchRows hold the UTF-8 entries.
   BMatchFunction BMatch = nullptr;
   BRegfreeFunction BRegfree = nullptr;
   BMatchRowsFunction BMatchRows = nullptr;  // optional: a user's library may lack it
@@ -40,7 +45,7 @@ struct PatternLibrary {
 extern PatternLibrary patternLibrary;
 
 struct TokenPattern {
-  std::string text;                 // "/" expression "/ki"
+  std::string text;                 // "/" expression "/ki" ("/i" in UTF-8 mode)
   const char* expansion = nullptr;  // owned by C/Migemo until ReleasePattern
   BREGEXP* compiled = nullptr;
 };

@@ -1,5 +1,6 @@
-// BMatch, BMatchRows and BRegfree: the compiled form of one pattern text lives in the
-// caller's handle and serves every row until another pattern text comes.
+// BMatch, BMatchRows, their UTF-8 entries and BRegfree: the compiled form of one
+// pattern text lives in the caller's handle and serves every row until another
+// pattern text, or the same text for the other kind of row, comes.
 #include "regex/bregexp.h"
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "regex/cp932_table.h"
 #include "regex/literal_expression.h"
 #include "regex/pattern_text.h"
+#include "regex/utf8_pattern.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ void WriteMessage(char* message, const std::string& text) {
 struct BREGEXP {
   uint32_t tag = kHandleTag;
   std::string patternText;
+  bool utf8 = false;  // made by a UTF-8 entry: rows and expression are UTF-8
   // A pattern that failed keeps its message, so later rows do not compile it again.
   bool compiled = false;
   std::string error;
@@ -46,8 +49,9 @@ struct BREGEXP {
   bool bytePath = false;
   zelvo_regex::ByteMatcher byteMatcher;
   std::vector<uint16_t> units;  // the converted row, reused from row to row
+  zelvo_regex::Utf8Pattern utf8Pattern;
 
-  explicit BREGEXP(const char* text) : patternText(text) { Build(); }
+  BREGEXP(const char* text, bool utf8Rows) : patternText(text), utf8(utf8Rows) { Build(); }
   ~BREGEXP() { tag = 0; }
 
   size_t Convert(const unsigned char* bytes, size_t length, uint16_t* out) const {
@@ -59,6 +63,12 @@ struct BREGEXP {
     const zelvo_regex::ParsedPattern parsed = zelvo_regex::ParsePatternText(patternText.c_str());
     if (!parsed.valid) {
       error = parsed.error;
+      return;
+    }
+    if (utf8) {
+      // "k" names code page 932 rows; a UTF-8 entry's rows are UTF-8 whatever the flags say.
+      compiled = utf8Pattern.Compile(reinterpret_cast<const unsigned char*>(parsed.expression),
+                                     parsed.expressionLength, parsed.options, error);
       return;
     }
     doubleByte = parsed.options.doubleByte;
@@ -77,6 +87,7 @@ struct BREGEXP {
   }
 
   int Match(const unsigned char* bytes, size_t length) {
+    if (utf8) return utf8Pattern.Match(bytes, length, error);
     if (bytePath) return byteMatcher.Match(bytes, length);
     if (!pattern.MayMatchBytes(bytes, length)) return 0;
     if (units.size() < length + kSpareUnits) units.resize(length + kSpareUnits);
@@ -91,7 +102,8 @@ namespace {
 // more than comparing the bytes here.
 constexpr size_t kShortPatternText = 32;
 
-bool SamePatternText(const BREGEXP& handle, const char* pattern) {
+bool SamePatternText(const BREGEXP& handle, const char* pattern, bool utf8) {
+  if (handle.utf8 != utf8) return false;
   const std::string& known = handle.patternText;
   if (known.size() >= kShortPatternText) return std::strcmp(known.c_str(), pattern) == 0;
   // The NUL is compared too; a shorter text differs at its NUL, so nothing past it is read.
@@ -103,14 +115,14 @@ bool SamePatternText(const BREGEXP& handle, const char* pattern) {
 
 // The handle compiled from `pattern`, made anew when it holds another text;
 // nullptr with `message` written when it is not ours or the pattern is invalid.
-BREGEXP* CompiledHandle(const char* pattern, BREGEXP** handle, char* message) {
+BREGEXP* CompiledHandle(const char* pattern, bool utf8, BREGEXP** handle, char* message) {
   BREGEXP* current = *handle;
   if (current != nullptr && current->tag != kHandleTag) {
     WriteMessage(message, "handle was not made by BMatch");
     return nullptr;
   }
-  if (current == nullptr || !SamePatternText(*current, pattern)) {
-    BREGEXP* fresh = new BREGEXP(pattern);
+  if (current == nullptr || !SamePatternText(*current, pattern, utf8)) {
+    BREGEXP* fresh = new BREGEXP(pattern, utf8);
     delete current;
     *handle = current = fresh;
   }
@@ -125,8 +137,9 @@ int MatchRow(BREGEXP& compiled, const char* begin, size_t length) {
   return compiled.Match(reinterpret_cast<const unsigned char*>(begin), length);
 }
 
-int MatchOrThrow(const char* pattern, const char* begin, const char* end, BREGEXP** handle, char* message) {
-  BREGEXP* compiled = CompiledHandle(pattern, handle, message);
+int MatchOrThrow(const char* pattern, bool utf8, const char* begin, const char* end, BREGEXP** handle,
+                 char* message) {
+  BREGEXP* compiled = CompiledHandle(pattern, utf8, handle, message);
   if (compiled == nullptr) return -1;
   const int result = MatchRow(*compiled, begin, static_cast<size_t>(end - begin));
   if (result < 0) {
@@ -139,11 +152,11 @@ int MatchOrThrow(const char* pattern, const char* begin, const char* end, BREGEX
 
 // A row's result is what BMatch gives for it alone; a row it would refuse
 // (no bytes to point at) costs that row only, as it would there.
-int MatchRowsOrThrow(const char* pattern, const char* const* rows, const size_t* lengths, int count, int* results,
-                     BREGEXP** handle, char* message) {
+int MatchRowsOrThrow(const char* pattern, bool utf8, const char* const* rows, const size_t* lengths, int count,
+                     int* results, BREGEXP** handle, char* message) {
   if (message != nullptr) message[0] = '\0';
   if (count == 0) return 0;
-  BREGEXP* compiled = CompiledHandle(pattern, handle, message);
+  BREGEXP* compiled = CompiledHandle(pattern, utf8, handle, message);
   if (compiled == nullptr) return -1;
   int matched = 0;
   for (int row = 0; row < count; ++row) {
@@ -175,14 +188,17 @@ bool UsesBytePath(const BREGEXP* handle) { return handle != nullptr && handle->t
 
 }  // namespace zelvo_regex
 
-extern "C" int BMatch(const char* pattern, const char* begin, const char* end, BREGEXP** handle, char* message) {
+namespace {
+
+int MatchEntry(const char* pattern, bool utf8, const char* begin, const char* end, BREGEXP** handle,
+               char* message) {
   if (pattern == nullptr || handle == nullptr || begin == nullptr || end == nullptr || end < begin) {
     WriteMessage(message, "invalid argument");
     return -1;
   }
   // Nothing may unwind into a C caller.
   try {
-    return MatchOrThrow(pattern, begin, end, handle, message);
+    return MatchOrThrow(pattern, utf8, begin, end, handle, message);
   } catch (const std::bad_alloc&) {
     WriteMessage(message, "out of memory");
   } catch (...) {
@@ -191,8 +207,8 @@ extern "C" int BMatch(const char* pattern, const char* begin, const char* end, B
   return -1;
 }
 
-extern "C" int BMatchRows(const char* pattern, const char* const* rows, const size_t* lengths, int count,
-                          int* results, BREGEXP** handle, char* message) {
+int MatchRowsEntry(const char* pattern, bool utf8, const char* const* rows, const size_t* lengths, int count,
+                   int* results, BREGEXP** handle, char* message) {
   if (pattern == nullptr || handle == nullptr || count < 0 ||
       (count > 0 && (rows == nullptr || lengths == nullptr || results == nullptr))) {
     WriteMessage(message, "invalid argument");
@@ -200,7 +216,7 @@ extern "C" int BMatchRows(const char* pattern, const char* const* rows, const si
     return -1;
   }
   try {
-    const int matched = MatchRowsOrThrow(pattern, rows, lengths, count, results, handle, message);
+    const int matched = MatchRowsOrThrow(pattern, utf8, rows, lengths, count, results, handle, message);
     if (matched < 0) FailAllRows(results, count);
     return matched;
   } catch (const std::bad_alloc&) {
@@ -210,6 +226,27 @@ extern "C" int BMatchRows(const char* pattern, const char* const* rows, const si
   }
   FailAllRows(results, count);
   return -1;
+}
+
+}  // namespace
+
+extern "C" int BMatch(const char* pattern, const char* begin, const char* end, BREGEXP** handle, char* message) {
+  return MatchEntry(pattern, false, begin, end, handle, message);
+}
+
+extern "C" int BMatchRows(const char* pattern, const char* const* rows, const size_t* lengths, int count,
+                          int* results, BREGEXP** handle, char* message) {
+  return MatchRowsEntry(pattern, false, rows, lengths, count, results, handle, message);
+}
+
+extern "C" int BMatchUtf8(const char* pattern, const char* begin, const char* end, BREGEXP** handle,
+                          char* message) {
+  return MatchEntry(pattern, true, begin, end, handle, message);
+}
+
+extern "C" int BMatchRowsUtf8(const char* pattern, const char* const* rows, const size_t* lengths, int count,
+                              int* results, BREGEXP** handle, char* message) {
+  return MatchRowsEntry(pattern, true, rows, lengths, count, results, handle, message);
 }
 
 extern "C" void BRegfree(BREGEXP* handle) {

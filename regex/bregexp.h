@@ -32,6 +32,26 @@ int BMatch(const char* pattern, const char* begin, const char* end, BREGEXP** ha
 int BMatchRows(const char* pattern, const char* const* rows, const size_t* lengths, int count, int* results,
                BREGEXP** handle, char* message);
 
-// Frees what BMatch or BMatchRows left in a handle; accepts nullptr.
+// BMatch and BMatchRows for UTF-8 rows and patterns, with the same contract
+// otherwise, on PCRE2's UTF mode (the "k" flag is accepted and changes nothing):
+// - The expression must be valid UTF-8; one that is not is an error (negative,
+//   message written), as an expression PCRE2 refuses is.
+// - Caseless ("i") folds by Unicode's simple case folding: /CAFÉ/i finds café,
+//   /ＡＢＣ/i finds ａｂｃ (fullwidth letters fold among themselves, not to ASCII),
+//   /k/i finds U+212A KELVIN SIGN.
+// - A row need not be valid UTF-8 and never gives an error for that: a byte
+//   sequence that is no character (a stray trail byte, a lead byte without its
+//   trail, an overlong form, a surrogate, a code point past U+10FFFF) matches
+//   no item of any expression, not even "." or a negated class, and no match
+//   crosses it; the valid characters around it match as in a valid row. So
+//   "cafÿ" matches /caf/ and /ÿ/ matches nothing (ÿ is U+00FF there).
+// - A handle used by both kinds of entry is compiled again when the kind
+//   changes: the same pattern text stands for different expressions.
+int BMatchUtf8(const char* pattern, const char* begin, const char* end, BREGEXP** handle, char* message);
+// Optional, as BMatchRows is: BMatchRows's contract with BMatchUtf8's rows.
+int BMatchRowsUtf8(const char* pattern, const char* const* rows, const size_t* lengths, int count, int* results,
+                   BREGEXP** handle, char* message);
+
+// Frees what any of the entries above left in a handle; accepts nullptr.
 void BRegfree(BREGEXP* handle);
 }

@@ -8,6 +8,10 @@ struct FakeRegexCounters {
   int emptyFrees = 0;  // BRegfree calls with an empty handle
   int batches = 0;     // BMatchRows calls (the variant built WITH_BMATCH_ROWS)
   int batchRows = 0;   // rows given to BMatchRows
+  // The variants built WITH_UTF8: calls of BMatchUtf8 and BMatchRowsUtf8 (counted
+  // above too, as BMatch and BMatchRows), and the last pattern text they got.
+  int utf8Calls = 0;
+  char lastUtf8Pattern[64] = {};
 };
 
 struct FakeMigemoCounters {

@@ -1,7 +1,8 @@
 // A regex library for tests that counts its calls. Its "expression" is a plain
 // substring; built in variants that leave out one entry point (OMIT_BMATCH,
 // OMIT_BREGFREE) to show that the binding refuses an incomplete library, and in
-// one that also offers BMatchRows (WITH_BMATCH_ROWS).
+// one that also offers BMatchRows (WITH_BMATCH_ROWS), and in ones that offer the
+// UTF-8 entries as well (WITH_UTF8; with WITH_BMATCH_ROWS, BMatchRowsUtf8 too).
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -19,7 +20,7 @@ FakeRegexCounters counters;
 
 FAKE_EXPORT FakeRegexCounters* fake_regex_counters() { return &counters; }
 
-#if !defined(OMIT_BMATCH) || defined(WITH_BMATCH_ROWS)
+#if !defined(OMIT_BMATCH) || defined(WITH_BMATCH_ROWS) || defined(WITH_UTF8)
 namespace {
 
 // Compiles into an empty handle; false for a pattern without its two slashes.
@@ -74,6 +75,46 @@ FAKE_EXPORT int BMatchRows(const char* pattern, const char* const* rows, const s
   }
   return matched;
 }
+#endif
+
+#ifdef WITH_UTF8
+namespace {
+
+void CountUtf8Call(const char* pattern) {
+  ++counters.utf8Calls;
+  std::strncpy(counters.lastUtf8Pattern, pattern, sizeof counters.lastUtf8Pattern - 1);
+}
+
+}  // namespace
+
+FAKE_EXPORT int BMatchUtf8(const char* pattern, const char* begin, const char* end, BREGEXP** handle,
+                           char* message) {
+  CountUtf8Call(pattern);
+  ++counters.matches;
+  message[0] = '\0';
+  if (!Compile(pattern, handle)) return -1;
+  return Contains(**handle, begin, end);
+}
+
+#ifdef WITH_BMATCH_ROWS
+FAKE_EXPORT int BMatchRowsUtf8(const char* pattern, const char* const* rows, const size_t* lengths, int count,
+                               int* results, BREGEXP** handle, char* message) {
+  CountUtf8Call(pattern);
+  ++counters.batches;
+  counters.batchRows += count;
+  message[0] = '\0';
+  if (!Compile(pattern, handle)) {
+    std::fill(results, results + count, -1);
+    return -1;
+  }
+  int matched = 0;
+  for (int row = 0; row < count; ++row) {
+    results[row] = Contains(**handle, rows[row], rows[row] + lengths[row]);
+    matched += results[row];
+  }
+  return matched;
+}
+#endif
 #endif
 
 #ifndef OMIT_BREGFREE

@@ -53,6 +53,14 @@ std::string MigemoDictionaryPath() {
 #endif
 }
 
+std::string MigemoUtf8DictionaryPath() {
+#ifdef _WIN32
+  return InProgramFolder("dict\\utf-8\\migemo-dict");
+#else
+  return ZELVO_TEST_MIGEMO_UTF8_DICT;
+#endif
+}
+
 std::string FakeLibraryPath(const std::string& name) {
   return InProgramFolder(name + ZELVO_TEST_LIBRARY_SUFFIX);
 }

@@ -14,6 +14,8 @@ std::string InProgramFolder(const std::string& fileName);
 std::string RegexLibraryPath();
 std::string MigemoLibraryPath();
 std::string MigemoDictionaryPath();
+// C/Migemo's UTF-8 dictionary, for lists in UTF-8.
+std::string MigemoUtf8DictionaryPath();
 // A test library built beside the tests from fake_regex.cpp or fake_migemo.cpp.
 std::string FakeLibraryPath(const std::string& name);
 

@@ -12,7 +12,10 @@ namespace regex_test {
 class MigemoLibrary {
  public:
   // False (with `why` set) when the library or its dictionary is not usable.
-  bool Open(std::string& why) {
+  bool Open(std::string& why) { return Open(ZELVO_TEST_MIGEMO_DICT, why); }
+
+  // The same with another dictionary, such as the UTF-8 one.
+  bool Open(const char* dictionary, std::string& why) {
     library_ = platform::LoadLibraryFile(ZELVO_TEST_MIGEMO_LIBRARY);
     if (library_ == nullptr) return Fail(why, "cannot load " ZELVO_TEST_MIGEMO_LIBRARY);
     open_ = reinterpret_cast<MigemoOpenFunction>(platform::LibrarySymbol(library_, "migemo_open"));
@@ -20,8 +23,8 @@ class MigemoLibrary {
     query_ = reinterpret_cast<MigemoQueryFunction>(platform::LibrarySymbol(library_, "migemo_query"));
     release_ = reinterpret_cast<MigemoReleaseFunction>(platform::LibrarySymbol(library_, "migemo_release"));
     if (!open_ || !close_ || !query_ || !release_) return Fail(why, "missing migemo entry points");
-    migemo_ = open_(ZELVO_TEST_MIGEMO_DICT);
-    if (migemo_ == nullptr) return Fail(why, "cannot open " ZELVO_TEST_MIGEMO_DICT);
+    migemo_ = open_(dictionary);
+    if (migemo_ == nullptr) return Fail(why, std::string("cannot open ") + dictionary);
     return true;
   }
 
@@ -40,7 +43,7 @@ class MigemoLibrary {
   }
 
  private:
-  static bool Fail(std::string& why, const char* text) {
+  static bool Fail(std::string& why, const std::string& text) {
     why = text;
     return false;
   }

@@ -37,6 +37,11 @@ dict/han2zen.dat
 dict/hira2kata.dat
 dict/migemo-dict
 dict/roma2hira.dat
+dict/utf-8/han2zen.dat
+dict/utf-8/hira2kata.dat
+dict/utf-8/migemo-dict
+dict/utf-8/roma2hira.dat
+dict/utf-8/zen2han.dat
 dict/zen2han.dat
 licenses/cmigemo-LICENSE_MIT.txt
 licenses/cmigemo-and-dictionary-copyright.txt
