@@ -62,7 +62,14 @@ void ReportRowsNoPathHolds(Report& report, const char* key, const LineArray& row
   }
 }
 
-void ReportBookmarkRows(Report& report, const char* key, const LineArray& rows) {
+// The rows as paths: in UTF-8 mode a byte order mark is no part of the first row's path.
+LineArray RowsAsPaths(LineArray rows) {
+  if (InUtf8Mode() && !rows.empty() && rows[0].compare(0, 3, kUtf8Mark) == 0) rows[0].erase(0, 3);
+  return rows;
+}
+
+void ReportBookmarkRows(Report& report, const char* key, const LineArray& listRows) {
+  const LineArray rows = RowsAsPaths(listRows);
   ReportRowsNoPathHolds(report, key, rows);
   const int64_t missing = MissingRowCount(rows);
   if (missing > 0) {
