@@ -8,6 +8,8 @@
 #include "check/file_read.h"
 #include "check/paths.h"
 #include "check/pe_machine.h"
+#include "check/text_bytes.h"
+#include "common/list_encoding.h"
 #include "common/setting_keys.h"
 #include "common/settings.h"
 #include "matching/library_probe.h"
@@ -19,6 +21,11 @@ namespace {
 
 constexpr const char* kMigemoQuery = "kensaku";
 constexpr const char* kMigemoQueryTarget = "\x8C\x9F\x8D\xF5";  // 検索 in Shift_JIS
+constexpr const char* kMigemoQueryUtf8Target = "\xE6\xA4\x9C\xE7\xB4\xA2";  // 検索 in UTF-8
+// The UTF-8 entry beside BMatch, with BMatch's parameters, that the picker needs in UTF-8 mode.
+constexpr const char* kUtf8EntryName = "BMatchUtf8";
+constexpr const char* kUtf8Probe = "caf\xC3\xA9";       // café
+constexpr const char* kUtf8ProbeRow = "CAF\xC3\x89";    // CAFÉ
 #if defined(_WIN64)
 constexpr uint16_t kProgramMachine = kMachineAmd64;
 #else
@@ -145,6 +152,53 @@ bool ReportRegexLibrary(Report& report, const ProbedLibrary& library) {
   return true;
 }
 
+// BMatchUtf8 in the place of BMatch: the entries UTF-8 mode matches with.
+RegexEntries Utf8EntriesOf(const ProbedLibrary& library) {
+  RegexEntries entries = RegexEntriesOf(library);
+  entries.BMatch = library.Entry<BMatchFunction>(kUtf8EntryName);
+  return entries;
+}
+
+// In UTF-8 mode the picker binds the UTF-8 entry as well, and ends at once without it.
+bool ReportUtf8Entry(Report& report, const ProbedLibrary& library) {
+  if (!InUtf8Mode()) return true;
+  const RegexEntries entries = Utf8EntriesOf(library);
+  if (entries.BMatch == nullptr) {
+    report.Line(Verdict::Problem, "bregexpDll",
+                std::string("lacks ") + kUtf8EntryName + ", which the picker needs with listEncoding=utf-8: "
+                "it would end at once; name the zelvo_regex.dll that came with the programs");
+    return false;
+  }
+  const int result = ProbeMatch(entries, kUtf8Probe, kUtf8ProbeRow);
+  const std::string probe = std::string("\"/caf(U+00E9)/ki\" on \"CAF(U+00C9)\" through ") + kUtf8EntryName;
+  if (result != 1) {
+    report.Line(Verdict::Problem, "bregexpDll",
+                probe + " gives " + std::to_string(result) + ", not 1: UTF-8 names would not be found");
+    return false;
+  }
+  report.Line(Verdict::Ok, "bregexpDll", probe + " gives 1");
+  return true;
+}
+
+const char* ModeDictionaryName() { return InUtf8Mode() ? "dict\\utf-8\\migemo-dict" : "dict\\migemo-dict"; }
+
+// C/Migemo reads a dictionary of either encoding without complaint, and then gives
+// expressions in the dictionary's encoding that match nothing in the lists.
+bool ReportDictionaryEncoding(Report& report, const std::string& dictionary) {
+  const DictionaryEncoding encoding = DictionaryEncodingOf(ReadWholeFile(FullPath(dictionary)));
+  const DictionaryEncoding wanted = InUtf8Mode() ? DictionaryEncoding::Utf8 : DictionaryEncoding::Cp932;
+  if (encoding == DictionaryEncoding::Unknown || encoding == wanted) return true;
+  const std::string mode = InUtf8Mode() ? "the lists are UTF-8 (listEncoding=utf-8)"
+                                        : "the lists are Shift_JIS (listEncoding ansi)";
+  report.Line(Verdict::Problem, "migemoDict",
+              DescribedPath(dictionary) + " is a " +
+                  (encoding == DictionaryEncoding::Utf8 ? "UTF-8" : "cp932 (Shift_JIS)") +
+                  " dictionary, but " + mode + ": romaji would find nothing; name the " +
+                  (InUtf8Mode() ? "UTF-8" : "cp932") + " one, " + ModeDictionaryName() +
+                  " beside the programs");
+  return false;
+}
+
 // The dictionary file itself; C/Migemo reads a missing, empty or folder path as no words.
 bool ReportDictionaryFile(Report& report, const std::string& dictionary) {
   const std::string full = FullPath(dictionary);
@@ -173,6 +227,7 @@ bool ReportDictionary(Report& report, const MigemoEntries& entries, const Probed
                       bool regexWorks) {
   const std::string dictionary = ReadSetting(keys::kMigemoDict);
   if (!ReportDictionaryFile(report, dictionary)) return false;
+  if (!ReportDictionaryEncoding(report, dictionary)) return false;
   const ProbedDictionary opened(entries, dictionary);
   if (!opened.opened()) {
     report.Line(Verdict::Problem, "migemoDict", "migemo_open gives no handle: the picker ends at once");
@@ -180,22 +235,26 @@ bool ReportDictionary(Report& report, const MigemoEntries& entries, const Probed
   }
   if (!opened.wordsLoaded()) {
     report.Line(Verdict::Problem, "migemoDict",
-                "migemo_is_enable says no dictionary was read (not a cp932 migemo-dict?): the picker "
-                "ends at once");
+                std::string("migemo_is_enable says no dictionary was read (not a ") +
+                    (InUtf8Mode() ? "UTF-8" : "cp932") + " migemo-dict?): the picker ends at once");
     return false;
   }
   report.Line(Verdict::Ok, "migemoDict", "the dictionary is loaded (migemo_is_enable)");
   const std::string expression = opened.Query(kMigemoQuery);
   if (!regexWorks) return true;
-  if (expression.empty() || ProbeMatch(RegexEntriesOf(regex), expression, kMigemoQueryTarget) != 1) {
+  const RegexEntries matchers = InUtf8Mode() ? Utf8EntriesOf(regex) : RegexEntriesOf(regex);
+  const char* target = InUtf8Mode() ? kMigemoQueryUtf8Target : kMigemoQueryTarget;
+  // Shown in the console's code page, whatever the list encoding.
+  const std::string shownTarget = "\x8C\x9F\x8D\xF5";
+  if (expression.empty() || ProbeMatch(matchers, expression, target) != 1) {
     report.Line(Verdict::Problem, "migemoDict",
-                "\"kensaku\" gives an expression that does not match \x8C\x9F\x8D\xF5 (are the four .dat "
-                "files beside migemo-dict?): romaji would find no Japanese name");
+                "\"kensaku\" gives an expression that does not match " + shownTarget +
+                    " (are the four .dat files beside migemo-dict?): romaji would find no Japanese name");
     return false;
   }
   report.Line(Verdict::Ok, "migemoDict",
               "\"kensaku\" gives an expression (" + std::to_string(expression.size()) +
-                  " bytes) that matches \x8C\x9F\x8D\xF5");
+                  " bytes) that matches " + shownTarget);
   return true;
 }
 
@@ -239,7 +298,7 @@ void ReportLibraries(Report& report) {
                     "ZelvoCheck.exe that came with the programs");
   }
   const ProbedLibrary regex(ReadSetting(keys::kBregexpDll));
-  const bool regexWorks = ReportRegexLibrary(report, regex);
+  const bool regexWorks = ReportRegexLibrary(report, regex) && ReportUtf8Entry(report, regex);
   const bool migemoWorks = ReportMigemo(report, regex, regexWorks);
   ReportPickerBinding(report, regexWorks && migemoWorks);
 }

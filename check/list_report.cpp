@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "check/duplicate_rows.h"
+#include "check/encoding_report.h"
 #include "check/file_read.h"
 #include "check/path_characters.h"
 #include "check/paths.h"
+#include "check/row_paths.h"
 #include "check/text_bytes.h"
+#include "common/list_encoding.h"
 #include "common/list_file.h"
 #include "common/list_journal.h"
 #include "common/list_temporaries.h"
@@ -20,6 +24,9 @@ namespace {
 
 constexpr int64_t kLargestReadableList = int64_t{1} << 31;
 constexpr const char* kSaveAsSjis = "save it as ANSI / Shift_JIS";
+constexpr const char* kOrOptIn = "set listEncoding=utf-8 in [path] to use it as it is, or ";
+constexpr const char* kSaveAsUtf8 = "save it as UTF-8";
+constexpr const char* kUtf8Mark = "\xEF\xBB\xBF";
 constexpr const char* kNeverWrittenBack =
     "the picker never writes it back, so removals made in it are lost";
 
@@ -38,7 +45,7 @@ bool IsBookmarkList(const ListUse& use) { return std::strcmp(use.key.key, keys::
 // Rows that name nothing on the disk now; they stay in the list until the user deletes them.
 int64_t MissingRowCount(const LineArray& rows) {
   int64_t missing = 0;
-  for (const std::string& row : rows) missing += platform::FileExists(PathOfRow(row)) ? 0 : 1;
+  for (const std::string& row : rows) missing += RowNamesSomething(row) ? 0 : 1;
   return missing;
 }
 
@@ -46,16 +53,23 @@ int64_t MissingRowCount(const LineArray& rows) {
 void ReportRowsNoPathHolds(Report& report, const char* key, const LineArray& rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
     const std::string path = PathOfRow(rows[i]);
-    const size_t at = FirstNonPathCharacter(path);
+    const size_t at = FirstNonPathCharacter(path, ListRowText());
     if (at == std::string::npos) continue;
     report.Line(Verdict::Warning, key,
                 "row " + std::to_string(i + 1) + " holds " + CharacterName(path, at) +
                     ", which no Windows path holds, so it opens nothing (left by an earlier "
-                    "conversion?): " + PrintableRow(rows[i]));
+                    "conversion?): " + ShownRow(rows[i]));
   }
 }
 
-void ReportBookmarkRows(Report& report, const char* key, const LineArray& rows) {
+// The rows as paths: in UTF-8 mode a byte order mark is no part of the first row's path.
+LineArray RowsAsPaths(LineArray rows) {
+  if (InUtf8Mode() && !rows.empty() && rows[0].compare(0, 3, kUtf8Mark) == 0) rows[0].erase(0, 3);
+  return rows;
+}
+
+void ReportBookmarkRows(Report& report, const char* key, const LineArray& listRows) {
+  const LineArray rows = RowsAsPaths(listRows);
   ReportRowsNoPathHolds(report, key, rows);
   const int64_t missing = MissingRowCount(rows);
   if (missing > 0) {
@@ -80,7 +94,7 @@ void ReportDuplicateRows(Report& report, const char* key, const LineArray& rows)
   for (size_t i = 0; i < groups.size() && i < kDuplicateGroupsNamed; ++i) {
     report.Line(Verdict::Note, key,
                 "rows " + RowNumbers(groups[i]) + " are the same: the picker shows each of them (Delete "
-                "in the picker removes one): " + PrintableRow(rows[groups[i].front() - 1]));
+                "in the picker removes one): " + ShownRow(rows[groups[i].front() - 1]));
   }
   if (groups.size() > kDuplicateGroupsNamed) {
     report.Line(Verdict::Note, key,
@@ -161,7 +175,8 @@ bool ReportRowsAndLineEnds(Report& report, const char* key, const std::string& b
   return source.loaded && !source.holdsNul && !source.holdsJoiningCr;
 }
 
-void ReportEncoding(Report& report, const char* key, const std::string& bytes) {
+// The Shift_JIS reading of the bytes, for ansi mode.
+void ReportAnsiEncoding(Report& report, const char* key, const std::string& bytes) {
   const TextFinding finding = ClassifyText(bytes);
   const std::string at = std::to_string(finding.firstForeignByte);
   switch (finding.kind) {
@@ -175,7 +190,7 @@ void ReportEncoding(Report& report, const char* key, const std::string& bytes) {
       report.Line(Verdict::Problem, key,
                   std::string("starts with a UTF-8 byte order mark: saved as UTF-8, the first row "
                               "begins with three stray bytes and Japanese names match nothing; ") +
-                      kSaveAsSjis);
+                      kOrOptIn + kSaveAsSjis);
       break;
     case TextKind::Utf16Bom:
       report.Line(Verdict::Problem, key,
@@ -193,12 +208,68 @@ void ReportEncoding(Report& report, const char* key, const std::string& bytes) {
                       (finding.validShiftJis ? "read as other characters in Shift_JIS"
                                              : "not valid Shift_JIS") +
                       ": most likely saved as UTF-8, so Japanese names show as mojibake and match "
-                      "nothing; " + kSaveAsSjis);
+                      "nothing; " + kOrOptIn + kSaveAsSjis);
       break;
     case TextKind::NotShiftJis:
       report.Line(Verdict::Warning, key,
                   "byte " + at + " is not Shift_JIS: that row shows wrongly; " + kSaveAsSjis);
       break;
+  }
+}
+
+constexpr size_t kBadRowsNamed = 10;
+
+// Rows that are not valid UTF-8 are kept byte for byte, but no exact name exists for them.
+void ReportRowsNotUtf8(Report& report, const char* key, const LineArray& rows) {
+  std::vector<size_t> bad;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!IsValidUtf8(rows[i])) bad.push_back(i + 1);
+  }
+  if (bad.empty()) return;
+  const size_t more = bad.size() > kBadRowsNamed ? bad.size() - kBadRowsNamed : 0;
+  bad.resize(bad.size() - more);
+  std::string text = (bad.size() + more == 1 ? "row " : "rows ") + RowNumbers(bad);
+  if (more > 0) text += " and " + std::to_string(more) + " more";
+  report.Line(Verdict::Warning, key,
+              text + (bad.size() + more == 1 ? " is" : " are") +
+                  " not valid UTF-8: kept byte for byte, shown with U+FFFD where the bytes are bad, and "
+                  "Enter on such a row opens nothing (the warning sound)");
+}
+
+// The UTF-8 reading of the bytes, for UTF-8 mode.
+void ReportUtf8Encoding(Report& report, const char* key, const std::string& bytes, const std::string& full) {
+  const TextFinding finding = ClassifyText(bytes);
+  switch (finding.kind) {
+    case TextKind::Ascii:
+      report.Line(Verdict::Ok, key, "plain ASCII text");
+      break;
+    case TextKind::LikelyUtf8:
+      report.Line(Verdict::Ok, key, "UTF-8 text");
+      break;
+    case TextKind::Utf8Bom:
+      report.Line(Verdict::Ok, key, "UTF-8 text with a byte order mark, which the picker keeps");
+      break;
+    case TextKind::ShiftJis:
+      report.Line(Verdict::Problem, key,
+                  "Shift_JIS text, but listEncoding is utf-8: its Japanese names show as U+FFFD, match "
+                  "nothing and open nothing; " + ConversionAdvice(full));
+      break;
+    case TextKind::Utf16Bom:
+    case TextKind::Utf16NoBom:
+      report.Line(Verdict::Problem, key,
+                  std::string("saved as UTF-16 (Unicode): the picker reads at most one broken row; ") +
+                      kSaveAsUtf8);
+      break;
+    case TextKind::NotShiftJis:
+      break;  // its rows are named one by one
+  }
+}
+
+void ReportEncoding(Report& report, const char* key, const std::string& bytes, const std::string& full) {
+  if (InUtf8Mode()) {
+    ReportUtf8Encoding(report, key, bytes, full);
+  } else {
+    ReportAnsiEncoding(report, key, bytes);
   }
 }
 
@@ -274,7 +345,8 @@ void ReportList(Report& report, const ListUse& use) {
   }
   LineArray rows;
   const bool bytesAllowWriteBack = ReportRowsAndLineEnds(report, key, bytes, use, rows);
-  ReportEncoding(report, key, bytes);
+  ReportEncoding(report, key, bytes, FullPath(path));
+  if (InUtf8Mode()) ReportRowsNotUtf8(report, key, rows);
   if (IsBookmarkList(use)) ReportBookmarkRows(report, key, rows);
   ReportDuplicateRows(report, key, rows);
   ReportWriteBack(report, key, path, use, bytesAllowWriteBack);
@@ -307,13 +379,15 @@ int ListMissingBookmarks() {
     PrintWrapped("bookmarkPath: " + full + " cannot be read now");
     return kExitAllWell;
   }
-  const LineArray rows = SplitLines(bytes.c_str());
+  // UTF-8 mode reads past a byte order mark, as the picker does.
+  const bool marked = InUtf8Mode() && bytes.compare(0, 3, kUtf8Mark) == 0;
+  const LineArray rows = SplitLines(bytes.c_str() + (marked ? 3 : 0));
   PrintWrapped("bookmarkPath: " + full + ", " + Counted(static_cast<int64_t>(rows.size()), "row", "rows"));
   int64_t missing = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (platform::FileExists(PathOfRow(rows[i]))) continue;
+    if (RowNamesSomething(rows[i])) continue;
     ++missing;
-    PrintWrapped("row " + std::to_string(i + 1) + ": " + PrintableRow(rows[i]));
+    PrintWrapped("row " + std::to_string(i + 1) + ": " + ShownRow(rows[i]));
   }
   std::printf("\n");
   PrintWrapped(Counted(missing, "bookmark names", "bookmarks name") + " nothing that exists now. Nothing "

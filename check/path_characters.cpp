@@ -16,26 +16,28 @@ bool NoPathHolds(unsigned char byte) {
   return IsControlByte(byte) || (byte != '\0' && std::strchr("?*<>|\"", byte) != nullptr);
 }
 
-// Bytes of the character starting at `at`: two for a lead byte with a byte after it.
-size_t CharacterLength(const std::string& row, size_t at) {
+// Bytes of the character starting at `at` as far as the walk needs: in Shift_JIS two for a
+// lead byte with a byte after it, in UTF-8 always one.
+size_t CharacterLength(const std::string& row, size_t at, RowText text) {
+  if (text == RowText::Utf8) return 1;
   return IsLeadByte(static_cast<unsigned char>(row[at])) && at + 1 < row.size() ? 2 : 1;
 }
 
 }  // namespace
 
-size_t FirstNonPathCharacter(const std::string& row) {
+size_t FirstNonPathCharacter(const std::string& row, RowText text) {
   const bool longForm = row.compare(0, kLongPathPrefixLength, kLongPathPrefix) == 0;
-  for (size_t at = 0; at < row.size(); at += CharacterLength(row, at)) {
+  for (size_t at = 0; at < row.size(); at += CharacterLength(row, at, text)) {
     if (longForm && at == 2) continue;
-    if (CharacterLength(row, at) == 1 && NoPathHolds(static_cast<unsigned char>(row[at]))) return at;
+    if (CharacterLength(row, at, text) == 1 && NoPathHolds(static_cast<unsigned char>(row[at]))) return at;
   }
   return std::string::npos;
 }
 
-std::string PrintableRow(const std::string& row) {
+std::string PrintableRow(const std::string& row, RowText text) {
   std::string shown;
-  for (size_t at = 0; at < row.size(); at += CharacterLength(row, at)) {
-    const size_t length = CharacterLength(row, at);
+  for (size_t at = 0; at < row.size(); at += CharacterLength(row, at, text)) {
+    const size_t length = CharacterLength(row, at, text);
     const unsigned char byte = static_cast<unsigned char>(row[at]);
     if (length == 1 && IsControlByte(byte)) {
       char escaped[8] = {};

@@ -93,6 +93,7 @@ bool SameWord(const std::string& a, const char* b) {
 }
 
 bool IsReadKey(const std::string& section, const std::string& key) {
+  if (SameWord(section, keys::kListEncoding.section) && SameWord(key, keys::kListEncoding.key)) return true;
   for (const IntKeyUse& use : kIntKeys) {
     if (SameWord(section, use.key.section) && SameWord(key, use.key.key)) return true;
   }

@@ -54,6 +54,19 @@ size_t Utf8SequenceAt(const std::string& text, size_t i) {
   return length;
 }
 
+size_t FirstInvalidUtf8Byte(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    if (ByteAt(text, i) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t length = Utf8SequenceAt(text, i);
+    if (length == 0) return i;
+    i += length;
+  }
+  return std::string::npos;
+}
+
 // Offset of the first multi-byte character when the whole text is valid UTF-8 and holds
 // one, else npos.
 size_t FirstUtf8Character(const std::string& text) {
@@ -147,4 +160,11 @@ size_t FirstJoiningCr(const std::string& bytes) {
     if (at + 1 < bytes.size() && bytes[at + 1] != '\n') return at;
   }
   return std::string::npos;
+}
+
+bool IsValidUtf8(const std::string& text) { return FirstInvalidUtf8Byte(text) == std::string::npos; }
+
+DictionaryEncoding DictionaryEncodingOf(const std::string& bytes) {
+  if (!HasHighByte(bytes)) return DictionaryEncoding::Unknown;
+  return IsValidUtf8(bytes) ? DictionaryEncoding::Utf8 : DictionaryEncoding::Cp932;
 }

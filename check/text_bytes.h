@@ -38,3 +38,11 @@ LineEnds CountLineEnds(const std::string& bytes);
 
 // Offset of the first CR that is followed by a byte other than LF, or npos.
 size_t FirstJoiningCr(const std::string& bytes);
+
+// Whether `text` is wholly UTF-8: no overlong form, surrogate or code point past U+10FFFF.
+bool IsValidUtf8(const std::string& text);
+
+// What C/Migemo's dictionary is written in, told by its bytes: a cp932 dictionary's
+// kanji are not valid UTF-8, a UTF-8 one's are; ASCII alone tells nothing.
+enum class DictionaryEncoding { Unknown, Cp932, Utf8 };
+DictionaryEncoding DictionaryEncodingOf(const std::string& bytes);

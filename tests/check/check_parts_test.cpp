@@ -187,6 +187,62 @@ TEST(CheckPathCharacters, FindsWhatNoPathHoldsCharacterByCharacter) {
   EXPECT_EQ(CharacterName("a\t", 1), "byte 0x09");
 }
 
+struct Utf8PathCase {
+  const char* name;
+  std::string row;
+  size_t utf8First;      // read as UTF-8
+  size_t shiftJisFirst;  // the same bytes read as Shift_JIS
+};
+
+// UTF-8 bytes from 0x80 up pair with the byte after them when read as Shift_JIS, hiding
+// the ASCII character that follows; read as UTF-8 no byte of a character is ASCII.
+const Utf8PathCase kUtf8PathCases[] = {
+    {"a bar after 検", "C:\\\xE6\xA4\x9C|.txt", 6, std::string::npos},
+    {"a \"?\" after é", "C:\\Caf\xC3\xA9?", 8, 8},
+    {"a \"*\" after a bad byte", "C:\\\x80*", 4, 4},
+    {"a \"?\" after a lone lead byte", "C:\\\xE3?", 4, std::string::npos},
+    {"𠮷野 holds nothing that no path holds", "C:\\\xF0\xA0\xAE\xB7\xE9\x87\x8E", std::string::npos,
+     std::string::npos},
+    {"the long-path prefix", "\\\\?\\C:\\\xE6\xA4\x9C", std::string::npos, std::string::npos},
+};
+
+TEST(CheckPathCharacters, ReadsUtf8RowsByteByByte) {
+  for (const Utf8PathCase& c : kUtf8PathCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FirstNonPathCharacter(c.row, RowText::Utf8), c.utf8First);
+    EXPECT_EQ(FirstNonPathCharacter(c.row, RowText::ShiftJis), c.shiftJisFirst);
+  }
+  // A control byte right after a UTF-8 lead byte is still written out.
+  EXPECT_EQ(PrintableRow("\xE3\t", RowText::Utf8), "\xE3\\x09");
+}
+
+struct Utf8TextCase {
+  const char* name;
+  std::string bytes;
+  bool validUtf8;
+  DictionaryEncoding dictionary;
+};
+
+const Utf8TextCase kUtf8TextCases[] = {
+    {"ASCII", "kensaku\t/a/\r\n", true, DictionaryEncoding::Unknown},
+    {"検索 in UTF-8", "\xE3\x81\x91\tx\t\xE6\xA4\x9C\xE7\xB4\xA2\r\n", true, DictionaryEncoding::Utf8},
+    {"𠮷 (four bytes)", "\xF0\xA0\xAE\xB7", true, DictionaryEncoding::Utf8},
+    {"検索 in Shift_JIS", "\x82\xAF\t\x8C\x9F\x8D\xF5\r\n", false, DictionaryEncoding::Cp932},
+    {"Shift_JIS that reads as UTF-8 up to its last byte", "\xE6\xA4\x9C\xE7\xB4", false, DictionaryEncoding::Cp932},
+    {"an overlong slash", "\xC0\xAF", false, DictionaryEncoding::Cp932},
+    {"an encoded surrogate", "\xED\xA0\x80", false, DictionaryEncoding::Cp932},
+    {"past U+10FFFF", "\xF4\x90\x80\x80", false, DictionaryEncoding::Cp932},
+    {"a lone continuation byte", "a\x80", false, DictionaryEncoding::Cp932},
+};
+
+TEST(CheckTextBytes, TellsUtf8FromShiftJisForRowsAndDictionaries) {
+  for (const Utf8TextCase& c : kUtf8TextCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.validUtf8);
+    EXPECT_EQ(DictionaryEncodingOf(c.bytes), c.dictionary);
+  }
+}
+
 struct RowPathCase {
   std::string row;
   std::string path;

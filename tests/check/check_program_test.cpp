@@ -31,6 +31,7 @@ struct SettingLine {
   const char* section;
   const char* key;
   std::string value;
+  bool onlyWhenChanged = false;  // written only where a set-up gives it a value
 };
 
 // A correct set-up: every path the programs need, named absolutely.
@@ -39,6 +40,7 @@ std::vector<SettingLine> CorrectSettings() {
           {"size", "keyEditSizeX", "300"},
           {"path", "bookmarkPath", "bookmarks.txt"},
           {"path", "keywordPath", "keywords.txt"},
+          {"path", "listEncoding", "", true},
           {"path", "zelvoPath", ProgramPath("recorder.exe")},
           {"dll_path", "bregexpDll", ProgramPath("zelvo_regex.dll")},
           {"dll_path", "migemoDll", ProgramPath("migemo.dll")},
@@ -60,6 +62,7 @@ std::string SettingsText(const std::vector<Change>& changes, const std::string& 
     const auto change = std::find_if(changes.begin(), changes.end(),
                                      [&](const Change& c) { return line.key == std::string(c.key); });
     if (change != changes.end() && !change->value) continue;
+    if (change == changes.end() && line.onlyWhenChanged) continue;
     if (change != changes.end()) line.value = *change->value;
     if (section != line.section) text += "[" + (section = line.section) + "]\r\n";
     text += std::string(line.key) + "=" + line.value + "\r\n";
@@ -137,7 +140,41 @@ struct CheckSetUp {
   std::vector<std::string> readOnlyFiles = {};
   Encoding encoding = Encoding::Ansi;
   std::string leadingSettings = {};  // before the first section header
+  const char* codePage = nullptr;     // the system's ANSI code page ZelvoCheck judges by
 };
+
+// Whether the regex DLL built here has the UTF-8 entry UTF-8 mode needs.
+bool RegexHasUtf8Entry() {
+  HMODULE library = LoadLibraryA(ProgramPath("zelvo_regex.dll").c_str());
+  const bool has = library != nullptr && GetProcAddress(library, "BMatchUtf8") != nullptr;
+  if (library != nullptr) FreeLibrary(library);
+  return has;
+}
+const bool kRegexHasUtf8Entry = RegexHasUtf8Entry();
+
+// The status of a UTF-8 mode set-up that is otherwise `status`: without the UTF-8 entry
+// the regex library fails.
+DWORD Utf8ModeStatus(DWORD status) { return kRegexHasUtf8Entry ? status : 1; }
+
+const std::map<std::string, std::string> kUtf8Lists = {
+    {"bookmarks.txt", std::string("C:\\Docs\\memo.txt\r\n") + kUtf8Name + "\r\n"},
+    {"keywords.txt", "Documents\r\n\xE3\x80\x9C\xE3\x83\xA1\xE3\x83\xA2\r\n"}};  // 〜メモ
+// UTF-8 mode without Migemo, so that only the finding a row names can fail it.
+const std::vector<Change> kUtf8Mode = {{"listEncoding", "utf-8"}, {"migemoOn", "0"}};
+
+std::map<std::string, std::string> Utf8ListsAnd(const std::string& name, const std::string& bytes) {
+  std::map<std::string, std::string> files = kUtf8Lists;
+  files[name] = bytes;
+  return files;
+}
+
+// The UTF-8 entry's line: its probe where the library has it, else the PROBLEM.
+std::string Utf8EntryLine() {
+  return kRegexHasUtf8Entry
+             ? "ok       bregexpDll: \"/caf(U+00E9)/ki\" on \"CAF(U+00C9)\" through BMatchUtf8 gives 1"
+             : "PROBLEM  bregexpDll: lacks BMatchUtf8, which the picker needs with listEncoding=utf-8: it would "
+               "end at once";
+}
 
 const std::map<std::string, std::string> kGoodLists = {
     {"bookmarks.txt", std::string("C:\\Docs\\memo.txt\r\n") + kSjisName + "\r\n"},
@@ -282,6 +319,54 @@ const CheckSetUp kSetUps[] = {
      "read", true, true, "", {}, {}, Encoding::Ansi, "\xEF\xBB\xBF"},
     {"the summary names the working folder judged", {}, kGoodLists, 0,
      "This was judged for the working folder {dir}: the host must start the programs in this folder."},
+    {"the list encoding by default", {}, kGoodLists, 0,
+     "ok       [path] listEncoding: (default ansi), read by ZelvoBookMark, ZelvoKeyword, ZelvoInsertMark"},
+    {"an unknown list encoding counts as ansi", {{"listEncoding", "utf8"}}, kGoodLists, 0,
+     "WARNING  [path] listEncoding: \"utf8\" is neither ansi nor utf-8, so it counts as ansi"},
+    {"the list encoding utf-8", kUtf8Mode, kUtf8Lists, Utf8ModeStatus(0),
+     "ok       [path] listEncoding: UTF-8 mode: both lists are read and written as UTF-8"},
+    {"a UTF-8 list under ansi names the opt-in as a fix", {},
+     GoodListsAnd("bookmarks.txt", std::string(kUtf8Name) + "\r\n"), 1,
+     "PROBLEM  bookmarkPath: bytes from byte 8 are valid UTF-8|set listEncoding=utf-8 in [path] to use it as it "
+     "is, or save it as ANSI / Shift_JIS"},
+    {"a UTF-8 list with its mark under ansi names the opt-in as a fix", {},
+     GoodListsAnd("bookmarks.txt", std::string("\xEF\xBB\xBF") + kUtf8Name + "\r\n"), 1,
+     "PROBLEM  bookmarkPath: starts with a UTF-8 byte order mark|set listEncoding=utf-8 in [path]"},
+    {"a UTF-8 list with its mark in UTF-8 mode", kUtf8Mode,
+     Utf8ListsAnd("bookmarks.txt", std::string("\xEF\xBB\xBF") + kUtf8Name + "\r\n"), Utf8ModeStatus(0),
+     "ok       bookmarkPath: UTF-8 text with a byte order mark, which the picker keeps"},
+    {"a Shift_JIS list in UTF-8 mode says how to convert it", kUtf8Mode,
+     Utf8ListsAnd("bookmarks.txt", std::string(kSjisName) + "\r\n"), 1,
+     "PROBLEM  bookmarkPath: Shift_JIS text, but listEncoding is utf-8: its Japanese names show as U+FFFD|"
+     "open it in Notepad and Save As with Encoding UTF-8, or in PowerShell in the folder {dir} run: "
+     "$f=\"$pwd\\bookmarks.txt\"; [System.IO.File]::WriteAllText($f, [System.IO.File]::ReadAllText($f, "
+     "[System.Text.Encoding]::GetEncoding(932)), [System.Text.UTF8Encoding]::new($false))"},
+    {"rows that are not valid UTF-8 are named", kUtf8Mode,
+     Utf8ListsAnd("bookmarks.txt", std::string("C:\\a.txt\r\nC:\\\x80.txt\r\n") + kUtf8Name + "\r\nC:\\\xC3(\r\n"),
+     Utf8ModeStatus(0), "WARNING  bookmarkPath: rows 2 and 4 are not valid UTF-8: kept byte for byte"},
+    {"a keyword that is not valid UTF-8 is named", kUtf8Mode, Utf8ListsAnd("keywords.txt", "k\r\n\x8C\x9F\r\n"),
+     Utf8ModeStatus(0), "WARNING  keywordPath: row 2 is not valid UTF-8"},
+    {"a UTF-8 row with a character no path holds", kUtf8Mode,
+     Utf8ListsAnd("bookmarks.txt", "C:\\\xE6\xA4\x9C|.txt\r\n"), Utf8ModeStatus(0),
+     "WARNING  bookmarkPath: row 1 holds \"|\", which no Windows path holds"},
+    {"the cp932 dictionary in UTF-8 mode", {{"listEncoding", "utf-8"}}, kUtf8Lists, 1,
+     "PROBLEM  migemoDict: " + ProgramPath("dict\\migemo-dict") + " is a cp932 (Shift_JIS) dictionary, but the "
+     "lists are UTF-8 (listEncoding=utf-8): romaji would find nothing; name the UTF-8 one, "
+     "dict\\utf-8\\migemo-dict beside the programs"},
+    {"a UTF-8 dictionary in ansi mode", {{"migemoDict", "utf8-dict"}},
+     GoodListsAnd("utf8-dict", "; a dictionary\r\n\xE3\x81\x91\xE3\x82\x93\xE3\x81\x95\xE3\x81\x8F\t"
+                               "\xE6\xA4\x9C\xE7\xB4\xA2\r\n"), 1,
+     "PROBLEM  migemoDict: utf8-dict (relative to the working folder: {dir}\\utf8-dict) is a UTF-8 dictionary, but "
+     "the lists are Shift_JIS (listEncoding ansi): romaji would find nothing"},
+    {"the regex library's UTF-8 entry in UTF-8 mode", kUtf8Mode, kUtf8Lists, Utf8ModeStatus(0), Utf8EntryLine()},
+    {"ansi on a system whose code page is not Shift_JIS", {}, kGoodLists, 1,
+     "PROBLEM  [path] listEncoding: ansi on a system whose ANSI code page is 1252, not Shift_JIS (932)|set "
+     "listEncoding=utf-8 in [path]", true, true, "", {}, {}, Encoding::Ansi, "", "1252"},
+    {"utf-8 on a system whose code page is not Shift_JIS", kUtf8Mode, kUtf8Lists, Utf8ModeStatus(0),
+     "ok       [path] listEncoding: UTF-8 mode", true, true, "", {}, {}, Encoding::Ansi, "", "1252"},
+    {"ansi on a system whose code page is UTF-8", {{"migemoOn", "0"}}, kUtf8Lists, Utf8ModeStatus(0),
+     "note     [path] listEncoding: the system's ANSI code page is 65001 (UTF-8), so the programs run in UTF-8 "
+     "mode", true, true, "", {}, {}, Encoding::Ansi, "", "65001"},
 };
 
 // Every file below a folder with its bytes, to tell that nothing was made or changed.
@@ -411,6 +496,8 @@ TEST_F(CheckProgramTest, EachSetUpGivesItsStatusAndNamesItsProblem) {
     Prepare(folder, setUp);
     std::optional<HostWindow> host;
     if (setUp.hostOpen) host.emplace(RECT{100, 100, 901, 700});
+    std::optional<ScopedEnvironmentVariable> codePage;
+    if (setUp.codePage != nullptr) codePage.emplace("ZELVO_TEST_ANSI_CODE_PAGE", setUp.codePage);
     const auto before = Snapshot(folder);
     std::string output;
     const std::optional<DWORD> status = Run(folder, "", output);
@@ -557,6 +644,56 @@ TEST_F(CheckProgramTest, MissingListsTheBookmarksThatNameNothingAndChangesNothin
   EXPECT_EQ(*emptyStatus, 0u) << output;
   EXPECT_NE(output.find("there are no bookmarks to look at"), std::string::npos) << output;
   EXPECT_EQ(Snapshot(empty), emptyBefore);
+}
+
+std::wstring WideOf(const std::string& utf8) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], length);
+  return wide;
+}
+
+// In UTF-8 mode the rows are UTF-8 and looked up exactly through the wide calls: names
+// code page 932 cannot hold exist, a row that is not valid UTF-8 and a Shift_JIS row name
+// nothing, and the count in the report agrees.
+TEST_F(CheckProgramTest, MissingInUtf8ModeLooksUpTheRowsAsUtf8) {
+  const std::string folder = PathOf("missing-utf8");
+  ASSERT_TRUE(testsupport::MakeFolder(folder));
+  ASSERT_TRUE(testsupport::WriteBytes(folder + "\\\x8C\x9F\x8D\xF5.txt", "x"));  // 検索.txt
+  const std::string cafe = folder + "\\Caf\xC3\xA9.txt";                         // Café.txt
+  const std::string surname = folder + "\\\xF0\xA0\xAE\xB7\xE9\x87\x8E";          // 𠮷野
+  const std::string search = folder + "\\\xE6\xA4\x9C\xE7\xB4\xA2.txt";            // 検索.txt
+  const HANDLE made = CreateFileW(WideOf(cafe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  ASSERT_TRUE(CreateDirectoryW(WideOf(surname).c_str(), nullptr));
+  const std::vector<std::string> rows = {cafe, folder + "\\gone.txt", surname, "\"" + surname + "\"",
+                                         folder + "\\\x8C\x9F\x8D\xF5.txt", search, folder + "\\a\x80.txt",
+                                         folder + "\\\xE6\xA4\x9C\xE7\xB4\xA2-gone.txt"};
+  std::string list = "\xEF\xBB\xBF";  // the mark is no part of the first row's path
+  for (const std::string& row : rows) list += row + "\r\n";
+  ASSERT_TRUE(testsupport::WriteBytes(folder + "\\bookmarks.txt", list));
+  ASSERT_TRUE(testsupport::WriteBytes(folder + "\\zelvobookmark.ini",
+                                      SettingsText({{"listEncoding", "utf-8"}, {"migemoOn", "0"}}, "")));
+  const auto before = Snapshot(folder);
+  std::string output;
+  const std::optional<DWORD> status = Run(folder, " --missing", output);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0u) << output;
+  std::vector<std::string> listed;
+  for (const std::string& finding : FindingsStarting(output, "row ")) listed.push_back(finding.substr(0, 6));
+  EXPECT_EQ(listed, (std::vector<std::string>{"row 2:", "row 5:", "row 7:", "row 8:"})) << output;
+  // Shown in the console's code page: 検索 as itself, a bad byte as "?".
+  EXPECT_EQ(FindingsStarting(output, "row 8: " + folder + "\\\x8C\x9F\x8D\xF5-gone.txt").size(), 1u) << output;
+  EXPECT_EQ(FindingsStarting(output, "row 7: " + folder + "\\a?.txt").size(), 1u) << output;
+  EXPECT_EQ(FindingsStarting(output, "4 bookmarks name nothing that exists now").size(), 1u) << output;
+  EXPECT_EQ(Snapshot(folder), before) << "--missing changed the working folder";
+
+  HostWindow host(RECT{100, 100, 901, 700});
+  const std::optional<DWORD> checked = Run(folder, "", output);
+  ASSERT_TRUE(checked.has_value());
+  EXPECT_EQ(FindingsStarting(output, "note     bookmarkPath: 4 bookmarks name nothing that exists now").size(), 1u)
+      << output;
 }
 
 // With the host at the screen's right edge the default settings put the picker partly and
