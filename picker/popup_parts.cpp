@@ -6,6 +6,7 @@
 #include "picker/geometry.h"
 #include "picker/picker_state.h"
 #include "picker/subclass.h"
+#include "picker/window_calls.h"
 #include "picker/window_parts.h"
 
 void CreatePopupControls(PopupParts& parts, HWND popup, HINSTANCE instance) {
@@ -86,6 +87,6 @@ LRESULT HandlePopupWindowMessage(PopupParts& parts, HWND popup, UINT message, WP
       if (LOWORD(wParam) == kPopupEditId) SendMessageA(*parts.edit, WM_COMMAND, wParam, lParam);
       return 0;
     default:
-      return DefWindowProcA(popup, message, wParam, lParam);
+      return DefaultWindowProc(popup, message, wParam, lParam);
   }
 }
