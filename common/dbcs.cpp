@@ -1,6 +1,26 @@
 // Shift_JIS byte classes, the look-back position test and the character walks.
 #include "common/dbcs.h"
 
+#include "common/list_encoding.h"
+
+namespace {
+
+// In UTF-8 every byte below 0x80 is a character of its own: no sequence holds one.
+bool IsUtf8CharAt(const char* text, int32_t position, unsigned char wanted) {
+  return position >= 0 && wanted != 0 && wanted < 0x80 &&
+         static_cast<unsigned char>(text[position]) == wanted;
+}
+
+// The last backslash that is neither the first nor the last byte, or none.
+size_t Utf8DisplayNameStart(const char* line, size_t length) {
+  for (size_t at = length < 2 ? 0 : length - 2; at > 0; --at) {
+    if (line[at] == '\\') return at + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool IsLeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFD);
 }
@@ -12,6 +32,7 @@ bool IsSingleByteChar(unsigned char byte) {
 bool IsCharAt(const char* text, int32_t position, char c) {
   const auto at = [text](int32_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char wanted = static_cast<unsigned char>(c);
+  if (InUtf8Mode()) return IsUtf8CharAt(text, position, wanted);
   // The terminating NUL is no character, whatever is asked for.
   if (position < 0 || wanted == 0 || at(position) != wanted) return false;
   if (position == 0) return IsSingleByteChar(at(0));
@@ -34,6 +55,7 @@ size_t NextCharacterStart(const std::string& text, size_t start) {
 }
 
 std::string DisplayNameOf(const std::string& line) {
+  if (InUtf8Mode()) return line.substr(Utf8DisplayNameStart(line.data(), line.size()));
   // Walked from the start: a look-back can take a 0x5C trail byte (表, 予, ソ) for a divider.
   size_t lastBackslash = 0;
   for (size_t i = 0; i + 1 < line.size(); i = NextCharacterStart(line, i)) {
@@ -44,6 +66,7 @@ std::string DisplayNameOf(const std::string& line) {
 }
 
 size_t DisplayNameStart(const char* line, size_t length) {
+  if (InUtf8Mode()) return Utf8DisplayNameStart(line, length);
   const auto byte = [line](size_t i) { return static_cast<unsigned char>(line[i]); };
   // A backslash at the first or the last byte divides nothing.
   for (size_t at = length < 2 ? 0 : length - 2; at > 0; --at) {
@@ -58,6 +81,7 @@ size_t DisplayNameStart(const char* line, size_t length) {
 }
 
 bool EndsInBackslash(const std::string& text) {
+  if (InUtf8Mode()) return !text.empty() && text.back() == '\\';
   size_t lastStart = 0;
   for (size_t i = 0; i < text.size(); i = NextCharacterStart(text, i)) lastStart = i;
   return !text.empty() && lastStart == text.size() - 1 && text[lastStart] == '\\';

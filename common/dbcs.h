@@ -1,4 +1,6 @@
-// Shift_JIS byte classes and the position tests built on them.
+// Shift_JIS byte classes and the position tests built on them. The tests and walks
+// of list text (IsCharAt, DisplayNameOf, DisplayNameStart, EndsInBackslash) read
+// it as UTF-8 in UTF-8 mode, where a byte below 0x80 is always a character.
 #pragma once
 
 #include <cstdint>

@@ -5,14 +5,27 @@
 #include <vector>
 
 #include "common/dbcs.h"
+#include "common/list_encoding.h"
 
 namespace {
 
 constexpr size_t kNone = std::string::npos;
 
+// In UTF-8 a character's later bytes are 0x80 to 0xBF; a stray one stands alone.
+size_t NextUtf8CharacterStart(const std::string& row, size_t at) {
+  size_t next = at + 1;
+  const auto byte = static_cast<unsigned char>(row[at]);
+  if (byte < 0xC0) return next;
+  while (next < row.size() && next < at + 4 && (static_cast<unsigned char>(row[next]) & 0xC0) == 0x80) ++next;
+  return next;
+}
+
 std::vector<size_t> CharacterStarts(const std::string& row) {
   std::vector<size_t> starts;
-  for (size_t i = 0; i < row.size(); i = NextCharacterStart(row, i)) starts.push_back(i);
+  const bool utf8 = InUtf8Mode();
+  for (size_t i = 0; i < row.size(); i = utf8 ? NextUtf8CharacterStart(row, i) : NextCharacterStart(row, i)) {
+    starts.push_back(i);
+  }
   return starts;
 }
 

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 
-// The box's text cut to 2047 bytes.
+// The box's text cut to 2047 bytes (in UTF-8 mode, its UTF-8 text cut before the
+// character that would pass them).
 std::string ReadBoxText(HWND box);
 // The box's whole text; false when it is longer than 2047 bytes.
 bool ReadWholeBoxText(HWND box, std::string& text);
@@ -16,6 +17,8 @@ bool ReadWholeBoxText(HWND box, std::string& text);
 bool EndsInTrigger(HWND box, int32_t storedLength, char trigger);
 // Removes the box's last character when it is a single-byte one (a trigger).
 void RemoveLastCharacter(HWND box);
+// Sets the box's text to `text` (in UTF-8 mode, UTF-8 text).
+void WriteBoxText(HWND box, const std::string& text);
 // Selects the whole text and clears it.
 void ClearBox(HWND box);
 // A key-down of End: the box's standard handling puts the caret after the text.

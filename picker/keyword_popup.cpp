@@ -13,6 +13,7 @@
 #include "picker/removal_undo.h"
 #include "picker/subclass.h"
 #include "picker/warning_sound.h"
+#include "picker/window_calls.h"
 #include "picker/window_parts.h"
 
 namespace {
@@ -57,15 +58,25 @@ KeywordInsertion InsertionOf(const std::string& keyword) {
   return {pathEdit, ReadBoxText(target) + keyword};
 }
 
+// The keyword list row `selected` shows: in UTF-8 mode the table's bytes, since a
+// Unicode list's text has U+FFFD where the keyword's bytes are bad.
+bool SelectedKeyword(int32_t selected, std::string& keyword) {
+  if (!UsesUnicodeWindows()) return keywordList.TextAt(selected, keyword);
+  const int32_t row = keywordList.TableRowAt(selected);
+  if (row < 0 || row >= keywordTable.liveCount) return false;
+  keyword = keywordTable.keywords[row];
+  return true;
+}
+
 void OnEnter(int32_t selected) {
   std::string keyword;
-  if (!keywordList.TextAt(selected, keyword)) {
+  if (!SelectedKeyword(selected, keyword)) {
     PlayWarningSound();
     return;
   }
   const KeywordInsertion insertion = InsertionOf(keyword);
   // Filters the main list by the new text before this call returns.
-  SetWindowTextA(insertion.box, insertion.text.c_str());
+  WriteBoxText(insertion.box, insertion.text);
   ClearBox(keywordEdit);
   PutCaretAtEnd(insertion.box);
   ShowWindow(keywordPopup, SW_HIDE);

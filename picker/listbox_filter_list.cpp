@@ -3,6 +3,21 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/list_encoding.h"
+#include "picker/row_text.h"
+#include "picker/window_calls.h"
+
+namespace {
+
+// LB_ADDSTRING or LB_INSERTSTRING of a table row: in a Unicode list, as its UTF-16 text.
+LRESULT SendRowText(HWND list, UINT message, WPARAM position, const char* text) {
+  if (!UsesUnicodeWindows()) return SendMessageA(list, message, position, reinterpret_cast<LPARAM>(text));
+  const std::wstring shown = RowDisplayText(text, std::char_traits<char>::length(text));
+  return SendMessageW(list, message, position, reinterpret_cast<LPARAM>(shown.c_str()));
+}
+
+}  // namespace
+
 int32_t ListBoxFilterList::Count() const {
   const LRESULT count = SendMessageA(list_, LB_GETCOUNT, 0, 0);
   return count < 0 ? 0 : static_cast<int32_t>(count);
@@ -20,6 +35,15 @@ int32_t ListBoxFilterList::TableRowAt(int32_t position) const {
 
 bool ListBoxFilterList::TextAt(int32_t position, std::string& text) const {
   if (position < 0 || position >= Count()) return false;
+  // A Unicode list's ANSI text would lose what the code page cannot hold.
+  if (InUtf8Mode()) {
+    const LRESULT length = SendMessageW(list_, LB_GETTEXTLEN, position, 0);
+    if (length < 0) return false;
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
+    if (SendMessageW(list_, LB_GETTEXT, position, reinterpret_cast<LPARAM>(buffer.data())) < 0) return false;
+    text = Utf8OfBoxText(buffer.data());
+    return true;
+  }
   const LRESULT length = SendMessageA(list_, LB_GETTEXTLEN, position, 0);
   if (length < 0) return false;
   std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
@@ -57,8 +81,7 @@ void ListBoxFilterList::RestoreShownRow(int32_t tableRow, const char* text) {
   const auto after = std::find_if(shownRows.begin(), shownRows.end(),
                                   [tableRow](int32_t row) { return row > tableRow; });
   const auto position = static_cast<int32_t>(after - shownRows.begin());
-  const LRESULT inserted = SendMessageA(list_, LB_INSERTSTRING, static_cast<WPARAM>(position),
-                                        reinterpret_cast<LPARAM>(text));
+  const LRESULT inserted = SendRowText(list_, LB_INSERTSTRING, static_cast<WPARAM>(position), text);
   if (inserted < 0) return;
   shownRows.insert(after, tableRow);
   SelectRow(position);
@@ -73,7 +96,7 @@ void ListBoxFilterList::EmptyRows() {
 
 void ListBoxFilterList::AppendRow(const char* text) {
   // The list is not sorted, so adding puts the row at the end, where shownRows has it.
-  const LRESULT added = SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  const LRESULT added = SendRowText(list_, LB_ADDSTRING, 0, text);
   if (added < 0 && !shownRows.empty()) shownRows.pop_back();
 }
 

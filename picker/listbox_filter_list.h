@@ -18,7 +18,7 @@ class ListBoxFilterList final : public FilterList {
   int32_t Selected() const;
   // The table row shown at list row `position`, or -1 when the list has no such row.
   int32_t TableRowAt(int32_t position) const;
-  // The text of list row `position`; false when there is no such row.
+  // The text of list row `position` as an ANSI list holds it; false when there is no such row.
   bool TextAt(int32_t position, std::string& text) const;
 
   // Up moves the selection one row up, Down one row down (from none to the first);

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "common/list_encoding.h"
 #include "common/tables.h"
+#include "common/utf8_text.h"
 #include "matching/incremental_filter.h"
 #include "picker/launch.h"
 #include "picker/picker_state.h"
@@ -14,9 +16,15 @@ namespace {
 
 WNDPROC savedMainListProc = nullptr;
 
+// In UTF-8 mode a row that is not valid UTF-8 names no path exactly: nothing is handed over.
+bool HasExactPath(int32_t row) {
+  const RowView line = entryTable.lines[row];
+  return !InUtf8Mode() || IsValidUtf8(line.data(), line.size());
+}
+
 void OnEnter(int32_t selected) {
   const int32_t row = EntryRowOf(selected);
-  if (row < 0) {
+  if (row < 0 || !HasExactPath(row)) {
     PlayWarningSound();
     return;
   }

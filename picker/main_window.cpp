@@ -12,6 +12,7 @@
 #include "picker/popups.h"
 #include "picker/row_drawing.h"
 #include "picker/search_boxes.h"
+#include "picker/window_calls.h"
 #include "picker/window_parts.h"
 
 namespace {
@@ -154,7 +155,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       EnsurePopups();
       return 0;
     default:
-      return DefWindowProcA(window, message, wParam, lParam);
+      return DefaultWindowProc(window, message, wParam, lParam);
   }
 }
 
@@ -166,8 +167,8 @@ bool RegisterMainWindowClass(HINSTANCE instance) {
 
 HWND CreateMainWindow(HINSTANCE instance) {
   const Placement where = MainWindowOnScreen(settings, HostCentre{hostCentreX, hostCentreY}, hostWorkArea);
-  return CreateWindowExA(0, kMainWindowClass, nullptr, WS_POPUP | WS_BORDER, where.x, where.y,
-                         where.width, where.height, nullptr, nullptr, instance, nullptr);
+  return CreateWindowOfClass(kMainWindowClass, WS_POPUP | WS_BORDER, where.x, where.y, where.width,
+                             where.height, nullptr, nullptr, instance);
 }
 
 void MakePopupsWhenIdle() { PostMessageA(mainWindow, kMakePopupsMessage, 0, 0); }

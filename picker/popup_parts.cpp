@@ -7,6 +7,7 @@
 #include "picker/picker_state.h"
 #include "picker/row_drawing.h"
 #include "picker/subclass.h"
+#include "picker/window_calls.h"
 #include "picker/window_parts.h"
 
 void CreatePopupControls(PopupParts& parts, HWND popup, HINSTANCE instance) {
@@ -92,6 +93,6 @@ LRESULT HandlePopupWindowMessage(PopupParts& parts, HWND popup, UINT message, WP
     case WM_DELETEITEM:
       return AcknowledgeDeletedRow();
     default:
-      return DefWindowProcA(popup, message, wParam, lParam);
+      return DefaultWindowProc(popup, message, wParam, lParam);
   }
 }

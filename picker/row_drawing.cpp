@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/list_encoding.h"
 #include "common/row_ellipsis.h"
 #include "picker/main_list.h"
 #include "picker/picker_state.h"
 #include "picker/row_draw_log.h"
+#include "picker/row_text.h"
 
 namespace {
 
@@ -16,10 +18,26 @@ constexpr int kTextIndent = 1;
 // Between a display name and its folder.
 constexpr const char kFolderGap[] = "  ";
 
+// In UTF-8 mode the bytes are measured and drawn as the UTF-16 the list shows.
 int32_t TextWidthOn(HDC dc, const char* text, int32_t length) {
   SIZE size{};
-  if (length <= 0 || !GetTextExtentPoint32A(dc, text, length, &size)) return 0;
+  if (length <= 0) return 0;
+  if (InUtf8Mode()) {
+    const std::wstring wide = RowDisplayText(text, static_cast<size_t>(length));
+    if (!GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &size)) return 0;
+    return size.cx;
+  }
+  if (!GetTextExtentPoint32A(dc, text, length, &size)) return 0;
   return size.cx;
+}
+
+void TextOutOn(HDC dc, int x, int y, UINT options, const RECT& clip, const std::string& text) {
+  if (InUtf8Mode()) {
+    const std::wstring wide = RowDisplayText(text);
+    ExtTextOutW(dc, x, y, options, &clip, wide.data(), static_cast<UINT>(wide.size()), nullptr);
+    return;
+  }
+  ExtTextOutA(dc, x, y, options, &clip, text.data(), static_cast<UINT>(text.size()), nullptr);
 }
 
 int32_t TextWidthOn(HDC dc, const std::string& text) {
@@ -82,12 +100,10 @@ RowLayout LayoutOf(HDC dc, const std::string& text, const std::string& folder, i
 void DrawRowText(HDC dc, const RECT& row, const RowLayout& layout, bool selected) {
   SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  ExtTextOutA(dc, row.left + kTextIndent, row.top, ETO_OPAQUE | ETO_CLIPPED, &row,
-              layout.text.data(), static_cast<UINT>(layout.text.size()), nullptr);
+  TextOutOn(dc, row.left + kTextIndent, row.top, ETO_OPAQUE | ETO_CLIPPED, row, layout.text);
   if (layout.folder.empty()) return;
   if (!selected) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-  ExtTextOutA(dc, row.left + kTextIndent + layout.folderOffset, row.top, ETO_CLIPPED, &row,
-              layout.folder.data(), static_cast<UINT>(layout.folder.size()), nullptr);
+  TextOutOn(dc, row.left + kTextIndent + layout.folderOffset, row.top, ETO_CLIPPED, row, layout.folder);
 }
 
 void DrawWholeRow(const DRAWITEMSTRUCT& item, const char* listName, const std::string& text) {

@@ -1,5 +1,7 @@
 #include "picker/suite_window.h"
 
+#include "picker/window_calls.h"
+
 bool RegisterSuiteClass(HINSTANCE instance, const char* className, WNDPROC procedure) {
   WNDCLASSA windowClass{};
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -9,7 +11,7 @@ bool RegisterSuiteClass(HINSTANCE instance, const char* className, WNDPROC proce
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   windowClass.lpszClassName = className;
-  return RegisterClassA(&windowClass) != 0;
+  return RegisterWindowClass(windowClass);
 }
 
 HFONT CreateSuiteFont(int height) {
@@ -20,9 +22,9 @@ HFONT CreateSuiteFont(int height) {
 
 int RunMessageLoop() {
   MSG message{};
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+  while (GetLoopMessage(message) > 0) {
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchLoopMessage(message);
   }
   return static_cast<int>(message.wParam);
 }

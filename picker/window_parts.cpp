@@ -3,11 +3,12 @@
 #include <cstdint>
 
 #include "picker/row_drawing.h"
+#include "picker/window_calls.h"
 
 HWND CreatePickerPopup(HINSTANCE instance, const char* className, HWND owner,
                        const Placement& where) {
-  return CreateWindowExA(0, className, nullptr, WS_POPUP | WS_BORDER, where.x, where.y,
-                         where.width, where.height, owner, nullptr, instance, nullptr);
+  return CreateWindowOfClass(className, WS_POPUP | WS_BORDER, where.x, where.y, where.width,
+                             where.height, owner, nullptr, instance);
 }
 
 void SetControlFont(HWND control, HFONT font) {
@@ -21,14 +22,14 @@ HMENU ControlId(int id) { return reinterpret_cast<HMENU>(static_cast<intptr_t>(i
 }  // namespace
 
 HWND CreateSearchBox(HINSTANCE instance, HWND parent, int id, const Placement& where) {
-  return CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, where.x, where.y,
-                         where.width, where.height, parent, ControlId(id), instance, nullptr);
+  return CreateWindowOfClass("EDIT", WS_CHILD | WS_VISIBLE | WS_BORDER, where.x, where.y,
+                             where.width, where.height, parent, ControlId(id), instance);
 }
 
 HWND CreatePickerList(HINSTANCE instance, HWND parent, int id, const Placement& where) {
-  return CreateWindowExA(0, "LISTBOX", nullptr,
-                         WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY |
-                             kOwnerDrawnListStyle,
-                         where.x, where.y, where.width, where.height, parent, ControlId(id),
-                         instance, nullptr);
+  return CreateWindowOfClass("LISTBOX",
+                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY |
+                                 kOwnerDrawnListStyle,
+                             where.x, where.y, where.width, where.height, parent, ControlId(id),
+                             instance);
 }
