@@ -2,6 +2,7 @@
 // chosen bookmark to the host program.
 #include <windows.h>
 
+#include "common/list_encoding.h"
 #include "common/settings.h"
 #include "matching/incremental_filter.h"
 #include "matching/pattern_library.h"
@@ -20,6 +21,7 @@ bool ReadStartState() {
   patternLibrary.migemoEnabled = false;
   skipNextUpdate = false;
   ComputeSettingsPath();
+  ReadListEncoding();
   settings = ReadPickerGeometry();
   hostWindow = FindHostWindow();
   if (hostWindow == nullptr) return false;
