@@ -16,3 +16,22 @@ std::string CapturedTextOf(const std::string& text) {
   }
   return text.substr(0, end);
 }
+
+namespace {
+
+bool IsUtf8ContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string CapturedUtf8TextOf(const std::string& text) {
+  constexpr std::size_t kLimit = kCapturedTextBuffer - 1;
+  if (text.size() <= kLimit) return text;
+  // A character is at most four bytes: step back over the continuation bytes of
+  // the one the cut falls in, never over more than three.
+  std::size_t end = kLimit;
+  for (int step = 0; step < 3 && end > 0 && IsUtf8ContinuationByte(static_cast<unsigned char>(text[end])); ++step) {
+    --end;
+  }
+  if (IsUtf8ContinuationByte(static_cast<unsigned char>(text[end]))) end = kLimit;
+  return text.substr(0, end);
+}

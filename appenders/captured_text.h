@@ -9,3 +9,5 @@ constexpr std::size_t kCapturedTextBuffer = 1024;  // bytes, terminating NUL inc
 // The longest prefix of `text` of at most kCapturedTextBuffer - 1 bytes that does
 // not end inside a double-byte character.
 std::string CapturedTextOf(const std::string& text);
+// The same for UTF-8 text: the cut never leaves part of a character behind.
+std::string CapturedUtf8TextOf(const std::string& text);

@@ -6,10 +6,10 @@
 
 #include "appenders/keyword_geometry.h"
 #include "appenders/keyword_window.h"
+#include "common/list_encoding.h"
 #include "common/setting_keys.h"
 #include "common/settings.h"
 #include "picker/host_window.h"
-#include "picker/suite_window.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ KeywordSettings ReadKeywordSettings() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   ComputeSettingsPath();
+  ReadListEncoding();
   const KeywordSettings settings = ReadKeywordSettings();
   const HWND host = FindHostWindow();
   if (host == nullptr) return kExitNoHostWindow;
@@ -42,7 +43,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       HostWorkArea(host));
   if (!RegisterKeywordWindowClass(instance)) return kExitWindowFailure;
   if (CreateKeywordWindow(instance, geometry) == nullptr) return kExitWindowFailure;
-  const int status = RunMessageLoop();
+  const int status = RunKeywordMessageLoop();
   ReleaseKeywordWindowResources();
   return status;
 }

@@ -1,14 +1,17 @@
 #include "appenders/keyword_window.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "appenders/append_wait.h"
 #include "appenders/captured_text.h"
+#include "common/list_encoding.h"
 #include "common/list_file.h"
 #include "common/setting_keys.h"
 #include "picker/subclass.h"
 #include "picker/suite_window.h"
+#include "platform/win32/utf8_text.h"
 
 namespace {
 
@@ -21,7 +24,8 @@ HWND mainWindow = nullptr;
 HWND keywordBox = nullptr;
 HFONT boxFont = nullptr;
 WNDPROC standardBoxProc = nullptr;
-std::string capturedText;
+// Nothing when the box holds text UTF-8 cannot hold exactly (a lone surrogate).
+std::optional<std::string> capturedText = std::string();
 int exitStatus = 0;
 
 // The box's whole text, cut here rather than by GetWindowTextA: Wine's ANSI cut
@@ -34,11 +38,29 @@ std::string ReadBoxText(HWND box) {
   return CapturedTextOf(std::string(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0));
 }
 
+// In UTF-8 mode the box is a Unicode window: its text read wide, every character whole.
+std::optional<std::string> ReadWideBoxText(HWND box) {
+  const int length = GetWindowTextLengthW(box);
+  if (length <= 0) return std::string();
+  std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(box, buffer.data(), static_cast<int>(buffer.size()));
+  const std::optional<std::string> utf8 =
+      platform::ExactUtf8Text(std::wstring(buffer.data(), copied > 0 ? static_cast<size_t>(copied) : 0));
+  if (!utf8) return std::nullopt;
+  return CapturedUtf8TextOf(*utf8);
+}
+
+// The standard EDIT procedure is called in the box's own character set.
+LRESULT CallStandardBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (InUtf8Mode()) return CallWindowProcW(standardBoxProc, box, message, wParam, lParam);
+  return CallSavedProc(standardBoxProc, box, message, wParam, lParam);
+}
+
 // Enter: the keyword list is named by the settings as they are now, not at start.
 // A keyword that could not be appended is told by the warning sound and the exit status.
 void AppendCapturedKeyword() {
   const std::string listPath = ReadSetting(keys::kAppenderKeywordPath);
-  if (!listPath.empty() && !AppendListLine(listPath, capturedText, AppendLockWaitMs())) {
+  if (!listPath.empty() && (!capturedText || !AppendListLine(listPath, *capturedText, AppendLockWaitMs()))) {
     MessageBeep(MB_ICONWARNING);
     exitStatus = kExitNotAppended;
   }
@@ -54,13 +76,13 @@ LRESULT OnBoxKeyDown(HWND box, WPARAM key, LPARAM lParam) {
       DestroyWindow(mainWindow);
       return 0;
     default:
-      return CallSavedProc(standardBoxProc, box, WM_KEYDOWN, key, lParam);
+      return CallStandardBoxProc(box, WM_KEYDOWN, key, lParam);
   }
 }
 
 // Notifications come back from the main window; the standard procedure never sees them.
 LRESULT OnBoxCommand(HWND box, WPARAM wParam) {
-  if (HIWORD(wParam) == EN_UPDATE) capturedText = ReadBoxText(box);
+  if (HIWORD(wParam) == EN_UPDATE) capturedText = InUtf8Mode() ? ReadWideBoxText(box) : ReadBoxText(box);
   return 0;
 }
 
@@ -76,19 +98,34 @@ LRESULT CALLBACK KeywordBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lP
     default:
       break;
   }
-  return CallSavedProc(standardBoxProc, box, message, wParam, lParam);
+  return CallStandardBoxProc(box, message, wParam, lParam);
+}
+
+HWND CreateKeywordBox(HWND window, HINSTANCE instance) {
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER;
+  const HMENU id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(kKeywordBoxId));
+  if (InUtf8Mode()) {
+    return CreateWindowExW(0, L"EDIT", nullptr, style, -1, 0, boxGeometry.width, boxGeometry.height, window, id,
+                           instance, nullptr);
+  }
+  return CreateWindowExA(0, "EDIT", nullptr, style, -1, 0, boxGeometry.width, boxGeometry.height, window, id,
+                         instance, nullptr);
+}
+
+// SetWindowLongPtrA would make the Unicode box an ANSI window again.
+WNDPROC SubclassKeywordBox(HWND box) {
+  if (!InUtf8Mode()) return ReplaceWindowProc(box, &KeywordBoxProc);
+  return reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&KeywordBoxProc)));
 }
 
 // Creates the box at (-1, 0) with the window's own size, its font, and the focus.
 LRESULT OnCreate(HWND window, const CREATESTRUCTA& create) {
-  keywordBox = CreateWindowExA(0, "EDIT", nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, -1, 0,
-                               boxGeometry.width, boxGeometry.height, window,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kKeywordBoxId)),
-                               create.hInstance, nullptr);
+  keywordBox = CreateKeywordBox(window, create.hInstance);
   boxFont = CreateSuiteFont(boxGeometry.fontHeight);
   SendMessageA(keywordBox, WM_SETFONT, reinterpret_cast<WPARAM>(boxFont), TRUE);
   mainWindow = window;
-  standardBoxProc = ReplaceWindowProc(keywordBox, &KeywordBoxProc);
+  standardBoxProc = SubclassKeywordBox(keywordBox);
   SetFocus(keywordBox);
   return 0;
 }
@@ -131,4 +168,15 @@ HWND CreateKeywordWindow(HINSTANCE instance, const KeywordGeometry& geometry) {
 void ReleaseKeywordWindowResources() {
   if (boxFont != nullptr) DeleteObject(boxFont);
   boxFont = nullptr;
+}
+
+int RunKeywordMessageLoop() {
+  if (!InUtf8Mode()) return RunMessageLoop();
+  // The wide calls keep a typed character the code page cannot hold on its way to the box.
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
 }

@@ -18,3 +18,5 @@ bool RegisterKeywordWindowClass(HINSTANCE instance);
 HWND CreateKeywordWindow(HINSTANCE instance, const KeywordGeometry& geometry);
 // Releases the box's font once the window is gone.
 void ReleaseKeywordWindowResources();
+// Runs until the window is gone; gives the exit status.
+int RunKeywordMessageLoop();

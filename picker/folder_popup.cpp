@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "appenders/exact_bookmark.h"
 #include "common/dbcs.h"
+#include "common/list_encoding.h"
 #include "matching/incremental_filter.h"
 #include "picker/edit_text.h"
 #include "picker/geometry.h"
@@ -20,6 +22,7 @@
 #include "picker/warning_sound.h"
 #include "picker/window_parts.h"
 #include "platform/win32/exact_ansi.h"
+#include "platform/win32/utf8_text.h"
 
 namespace {
 
@@ -66,27 +69,42 @@ bool ListingPatternOf(const std::string& folder, std::string& pattern) {
   return pattern.size() + 1 <= kListingPatternBuffer;
 }
 
+// The folder as the wide calls take it: its ANSI bytes widened, or in UTF-8 mode
+// its UTF-8 converted exactly; nothing for a line that is not valid UTF-8.
+std::optional<std::wstring> WideFolderText(const std::string& text) {
+  if (InUtf8Mode()) return platform::ExactWideOfUtf8(text);
+  return platform::WideText(text);
+}
+
+// A row's bytes for the filter and the list: exact when the code page holds the
+// name (in UTF-8 mode every name but one holding a lone surrogate), else with a
+// mark for what it cannot. The wide name is kept wherever the bytes are not exact.
+void AppendEntry(const std::wstring& name) {
+  const std::optional<std::string> exact = InUtf8Mode() ? platform::ExactUtf8Text(name) : platform::ExactAnsiText(name);
+  if (exact) {
+    folderTable.folderNames.push_back(*exact);
+    folderTable.wideNames.emplace_back();
+  } else {
+    folderTable.folderNames.push_back(InUtf8Mode() ? platform::Utf8TextOrMarks(name)
+                                                   : platform::AnsiTextOrMarks(name));
+    folderTable.wideNames.push_back(name);
+  }
+}
+
 // Every entry the enumeration returns, in its order; none when its first step fails.
 // Listed wide: the ANSI listing best-fits a name (Café as Cafe, a¥b as a\b), which
-// would hand the host another file. A name the code page holds is kept as its bytes.
-void ListEntries(const std::string& pattern) {
+// would hand the host another file.
+void ListEntries(const std::wstring& pattern) {
   WIN32_FIND_DATAW entry{};
-  const HANDLE search = FindFirstFileW(platform::WideText(pattern).c_str(), &entry);
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    const std::wstring name(entry.cFileName, wcsnlen(entry.cFileName, MAX_PATH));
-    if (std::optional<std::string> exact = platform::ExactAnsiText(name)) {
-      folderTable.folderNames.push_back(std::move(*exact));
-      folderTable.wideNames.emplace_back();
-    } else {
-      folderTable.folderNames.push_back(platform::AnsiTextOrMarks(name));
-      folderTable.wideNames.push_back(name);
-    }
+    AppendEntry(std::wstring(entry.cFileName, wcsnlen(entry.cFileName, MAX_PATH)));
   } while (FindNextFileW(search, &entry));
   FindClose(search);
 }
 
-void ListFolder(const std::string& pattern) {
+void ListFolder(const std::wstring& pattern) {
   folderList.Empty();
   folderList.SetRedraw(false);
   ReleaseFolderTable();
@@ -101,10 +119,21 @@ void ListFolder(const std::string& pattern) {
   folderList.Select(0);
 }
 
+// A name the ANSI code page cannot hold goes out in the form both kinds of host
+// read exactly, its short name, where it has one; its wide path where it has none.
+LaunchResult LaunchWideEntry(const std::wstring& path) {
+  if (!InUtf8Mode()) {
+    if (const std::optional<std::string> exact = ExactBookmarkText(path)) return LaunchInHost(*exact);
+  }
+  return LaunchInHost(path);
+}
+
 LaunchResult LaunchEntry(const std::string& folder, int32_t row) {
   const std::wstring& wideName = folderTable.wideNames[row];
   if (wideName.empty()) return LaunchInHost(FolderWithSeparator(folder) + folderTable.folderNames[row]);
-  return LaunchInHost(platform::WideText(FolderWithSeparator(folder)) + wideName);
+  const std::optional<std::wstring> wideFolder = WideFolderText(FolderWithSeparator(folder));
+  if (!wideFolder) return LaunchResult::NotStarted;
+  return LaunchWideEntry(*wideFolder + wideName);
 }
 
 void OnEnter(int32_t selected) {
@@ -198,7 +227,10 @@ void OpenFolderPopup(HWND box, int32_t storedLength) {
   std::string folder;
   if (!SelectedFolderLine(folder)) return;
   std::string pattern;
-  if (!ListingPatternOf(folder, pattern) || !PathIsDirectoryA(folder.c_str())) {
+  const bool patternFits = ListingPatternOf(folder, pattern);
+  const std::optional<std::wstring> widePattern = WideFolderText(pattern);
+  const std::optional<std::wstring> wideFolder = WideFolderText(folder);
+  if (!patternFits || !widePattern || !wideFolder || !PathIsDirectoryW(wideFolder->c_str())) {
     // No folder: take the "<" back out; the removal's own pass must not filter.
     if (EndsInTrigger(box, storedLength, kFolderTrigger)) {
       skipNextUpdate = true;
@@ -206,7 +238,7 @@ void OpenFolderPopup(HWND box, int32_t storedLength) {
     }
     return;
   }
-  ListFolder(pattern);
+  ListFolder(*widePattern);
   ShowWindow(folderPopup, SW_SHOW);
   SetFocus(folderEdit);
 }

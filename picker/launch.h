@@ -11,7 +11,10 @@ enum class LaunchResult {
   NotStarted,
 };
 
-// Starts zelvoPath, read anew, with the path between double quotes.
+// Starts zelvoPath, read anew, with the path between double quotes (its final
+// backslashes doubled, as the command-line rules want). In UTF-8 mode the path is
+// UTF-8 and goes through the shell's wide call; bytes that are not UTF-8 start
+// nothing (NotStarted).
 LaunchResult LaunchInHost(const std::string& path);
 // The same for a path the ANSI code page cannot hold, through the shell's wide call.
 LaunchResult LaunchInHost(const std::wstring& path);

@@ -23,23 +23,28 @@ constexpr DWORD kLongestFullPath = 32768;
 
 bool NeedsLongForm(const std::string& path) { return path.size() > kLongestAnsiPath; }
 
+// The code page the exact conversions use: the system's, or a test's stand-in.
+UINT NameCodePage() { return static_cast<UINT>(AnsiCodePage()); }
+
 bool WidenedExactly(const std::string& narrow, std::wstring& wide) {
   wide.clear();
   if (narrow.empty()) return true;
+  const UINT codePage = NameCodePage();
   const int size = static_cast<int>(narrow.size());
-  const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), size, nullptr, 0);
+  const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, narrow.data(), size, nullptr, 0);
   if (length <= 0) return false;
   wide.assign(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow.data(), size, &wide[0], length);
+  MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, narrow.data(), size, &wide[0], length);
   return true;
 }
 
 // "\\?\" and the full path in UTF-16, which the wide calls take at any length.
 std::wstring LongFormOf(const std::string& path) {
-  const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+  const UINT codePage = NameCodePage();
+  const int length = MultiByteToWideChar(codePage, 0, path.c_str(), -1, nullptr, 0);
   if (length <= 0) return std::wstring();
   std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], length);
+  MultiByteToWideChar(codePage, 0, path.c_str(), -1, &wide[0], length);
   std::vector<wchar_t> full(kLongestFullPath, L'\0');
   const DWORD fullLength = GetFullPathNameW(wide.c_str(), kLongestFullPath, full.data(), nullptr);
   if (fullLength == 0 || fullLength >= kLongestFullPath) return std::wstring();

@@ -107,6 +107,37 @@ TEST(CapturedTextTest, CutsAtWholeCharacters) {
   }
 }
 
+// 〜 (3 bytes), 𠮷 (4 bytes), é (2 bytes) in UTF-8.
+const std::string kWaveDash = "\xe3\x80\x9c";
+const std::string kYoshi = "\xf0\xa0\xae\xb7";
+const std::string kEAcute = "\xc3\xa9";
+
+const CaptureCase kUtf8CaptureCases[] = {
+    {"empty", "", ""},
+    {"1023 bytes unchanged", std::string(1020, 'a') + kWaveDash, std::string(1020, 'a') + kWaveDash},
+    {"2000 bytes cut to 1023", std::string(2000, 'x'), std::string(1023, 'x')},
+    {"character ending at the cut kept", std::string(1020, 'a') + kWaveDash + "b",
+     std::string(1020, 'a') + kWaveDash},
+    {"three-byte character across the cut dropped", std::string(1021, 'a') + kWaveDash,
+     std::string(1021, 'a')},
+    {"four-byte character across the cut dropped at each split",
+     std::string(1020, 'a') + kYoshi + "b", std::string(1020, 'a')},
+    {"four-byte character with one byte over dropped", std::string(1022, 'a') + kYoshi,
+     std::string(1022, 'a')},
+    {"two-byte character across the cut dropped", std::string(1022, 'a') + kEAcute, std::string(1022, 'a')},
+    {"only four-byte characters", Repeat(kYoshi, 300), Repeat(kYoshi, 255)},
+    {"a run of stray continuation bytes is cut at the limit", std::string(1000, 'a') + std::string(100, '\x80'),
+     std::string(1000, 'a') + std::string(23, '\x80')},
+};
+
+TEST(CapturedTextTest, Utf8CutsAtWholeCharacters) {
+  for (const CaptureCase& testCase : kUtf8CaptureCases) {
+    const std::string captured = CapturedUtf8TextOf(testCase.text);
+    EXPECT_EQ(captured, testCase.expected) << testCase.name;
+    EXPECT_LE(captured.size(), kCapturedTextBuffer - 1) << testCase.name;
+  }
+}
+
 struct PlacementCase {
   const char* name;
   HostRectangle host;

@@ -357,4 +357,74 @@ TEST_F(InsertMarkWideTest, APathThatDoesNotExistIsRefused) {
   }
 }
 
+// With listEncoding=utf-8 every name is stored as itself, in UTF-8: no short name.
+constexpr const char* kUtf8ListSettings = "[path]\r\nbookmarkpath=bookmarks.txt\r\nlistEncoding=UTF-8\r\n";
+
+std::string Utf8Of(const std::wstring& wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], size, nullptr, nullptr);
+  }
+  return bytes;
+}
+
+// 4月〜6月, 𠮷野, 剝離, Café, 한국, 😀, 検索: folders holding x.txt; 予定表.txt a file.
+const std::wstring kUtf8Names[] = {
+    L"4\x6708\x301c" L"6\x6708", L"\xd842\xdfb7\x91ce", L"\x525d\x96e2", L"Caf\x00e9",
+    L"\xd55c\xad6d",           L"\xd83d\xde00",       L"\x691c\x7d22",
+};
+const std::wstring kScheduleFile = L"\x4e88\x5b9a\x8868.txt";
+
+TEST_F(InsertMarkWideTest, InUtf8ModeEveryNameIsStoredAsItsUtf8) {
+  WriteSettings(kUtf8ListSettings);
+  WriteList("bookmarks.txt", "a\r\n");
+  std::string expected = "a\r\n";
+  int caseNumber = 0;
+  for (const std::wstring& name : kUtf8Names) {
+    const std::wstring file = MakeFolderWithFile(L"u" + std::to_wstring(++caseNumber) + L"\\" + name);
+    const std::wstring folder = file.substr(0, file.size() - std::wstring(L"\\x.txt").size());
+    SCOPED_TRACE(Utf8Of(name));
+    EXPECT_EQ(RunWide(folder), std::optional<DWORD>(0));
+    EXPECT_EQ(RunWide(file), std::optional<DWORD>(0));
+    expected += Utf8Of(folder) + "\r\n" + Utf8Of(file) + "\r\n";
+    EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>(expected));
+  }
+  const std::wstring schedule = WideOf(dir()) + L"\\" + kScheduleFile;
+  const HANDLE handle = CreateFileW(schedule.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  CloseHandle(handle);
+  EXPECT_EQ(RunWide(schedule), std::optional<DWORD>(0));
+  expected += Utf8Of(schedule) + "\r\n";
+  EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>(expected));
+}
+
+// The name rule stays: quotes kept, a path that names nothing stored as typed;
+// only a lone surrogate, which has no UTF-8 form, is refused.
+TEST_F(InsertMarkWideTest, InUtf8ModeTheTextIsStoredAsTypedOrRefusedWhole) {
+  struct Utf8Case {
+    const char* name;
+    std::wstring arguments;
+    std::optional<std::string> line;  // none: refused with 1
+  };
+  const std::wstring missing = WideOf(dir()) + L"\\Caf\x00e9\\none.txt";
+  const Utf8Case cases[] = {
+      {"missing path", missing, Utf8Of(missing)},
+      {"quoted", L"\"" + missing + L"\"", "\"" + Utf8Of(missing) + "\""},
+      {"note with emoji", L"note \xd83d\xde00", "note \xf0\x9f\x98\x80"},
+      {"held by the code page", L"\x691c\x7d22", "\xe6\xa4\x9c\xe7\xb4\xa2"},
+      {"lone high surrogate", L"C:\\a\xd842", std::nullopt},
+      {"lone low surrogate", L"\xdfb7" L"b", std::nullopt},
+  };
+  for (const Utf8Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings(kUtf8ListSettings);
+    WriteList("bookmarks.txt", "a\r\nb");
+    EXPECT_EQ(RunWide(c.arguments), std::optional<DWORD>(c.line ? 0 : 1));
+    EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>(c.line ? "a\r\nb\r\n" + *c.line + "\r\n"
+                                                                             : std::string("a\r\nb")));
+  }
+}
+
 }  // namespace

@@ -337,6 +337,54 @@ TEST_F(KeywordTest, ABoxWithTheDefaultWidthKeepsAtMostTheFirstCharacter) {
   }
 }
 
+// With listEncoding=utf-8 the box is a Unicode window and its text goes to the list in UTF-8.
+const std::string kUtf8Settings = kPlainSettings + "listEncoding=utf-8\r\n";
+constexpr DWORD kExitNotAppended = 2;
+
+struct WideEnterCase {
+  const char* name;
+  std::wstring setText;     // set with WM_SETTEXT in W form, when not empty
+  std::wstring postedChars;  // then posted as WM_CHAR units, through the message loop
+  std::optional<std::string> line;  // none: refused, exit 2, list kept
+};
+
+const WideEnterCase kWideEnterCases[] = {
+    {"wave dash memo", L"\x301c\x30e1\x30e2", L"", "\xe3\x80\x9c\xe3\x83\xa1\xe3\x83\xa2"},
+    {"outside the basic plane and Hangul", L"\xd842\xdfb7\x91ce \xd55c\xad6d \xd83d\xde00", L"",
+     "\xf0\xa0\xae\xb7\xe9\x87\x8e \xed\x95\x9c\xea\xb5\xad \xf0\x9f\x98\x80"},
+    {"typed characters the code page cannot hold", L"", L"Caf\x00e9\x525d",
+     "Caf\xc3\xa9\xe5\x89\x9d"},
+    {"1023 bytes kept", std::wstring(1020, L'k') + L"\x301c", L"", std::string(1020, 'k') + "\xe3\x80\x9c"},
+    {"a character across the cut dropped whole", std::wstring(1021, L'k') + L"\x301c", L"",
+     std::string(1021, 'k')},
+    {"a four-byte character across the cut dropped whole", std::wstring(1020, L'k') + L"\xd842\xdfb7", L"",
+     std::string(1020, 'k')},
+    {"a lone surrogate has no UTF-8 form", L"a\xd842" L"b", L"", std::nullopt},
+};
+
+TEST_F(KeywordTest, InUtf8ModeTheBoxTextIsAppendedAsUtf8) {
+  for (const WideEnterCase& testCase : kWideEnterCases) {
+    SCOPED_TRACE(testCase.name);
+    WriteSettings(kUtf8Settings);
+    PrepareKeywordList(std::string("old\r\n"));
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(IsWindowUnicode(box_));
+    if (!testCase.setText.empty()) {
+      SendMessageW(box_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(testCase.setText.c_str()));
+    }
+    for (const wchar_t unit : testCase.postedChars) PostMessageW(box_, WM_CHAR, unit, 1);
+    const int wanted = static_cast<int>(testCase.setText.size() + testCase.postedChars.size());
+    // GetWindowTextLength does not ask a window of another process; the message does.
+    const auto boxLength = [this] { return static_cast<int>(SendMessageW(box_, WM_GETTEXTLENGTH, 0, 0)); };
+    for (int wait = 0; wait < 100 && boxLength() < wanted; ++wait) PumpMessagesFor(50);
+    ASSERT_EQ(boxLength(), wanted);
+    SendKeyDown(box_, VK_RETURN);
+    EXPECT_EQ(WaitForExit(), std::optional<DWORD>(testCase.line ? 0 : kExitNotAppended));
+    EXPECT_EQ(ListBytes("keywords.txt"),
+              std::optional<std::string>(testCase.line ? "old\r\n" + *testCase.line + "\r\n" : "old\r\n"));
+  }
+}
+
 class KeywordWithoutHostTest : public AppenderFixture {};
 
 TEST_F(KeywordWithoutHostTest, EndsWithOneAndWritesNothing) {

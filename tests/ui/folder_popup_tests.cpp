@@ -291,6 +291,24 @@ std::string Utf8Of(const std::wstring& wide) {
   return bytes;
 }
 
+// Whether the ANSI path, opened as a host reading ANSI opens it, is the file `wide` names.
+bool NamesTheSameFile(const std::string& ansi, const std::wstring& wide) {
+  const auto identity = [](HANDLE file) -> std::optional<BY_HANDLE_FILE_INFORMATION> {
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const BOOL known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    if (!known) return std::nullopt;
+    return information;
+  };
+  const auto a = identity(CreateFileA(ansi.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const auto w = identity(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return a && w && a->dwVolumeSerialNumber == w->dwVolumeSerialNumber && a->nFileIndexHigh == w->nFileIndexHigh &&
+         a->nFileIndexLow == w->nFileIndexLow;
+}
+
 class WideEntryTest : public FolderPopupTest, public ::testing::WithParamInterface<WideEntryCase> {
  protected:
   void MakeFolder() {
@@ -309,7 +327,7 @@ class WideEntryTest : public FolderPopupTest, public ::testing::WithParamInterfa
   std::string folder_;
 };
 
-TEST_P(WideEntryTest, ShownWithMarksAndHandedOverExactly) {
+TEST_P(WideEntryTest, ShownWithMarksAndHandedOverAsTheSameFileToEveryHost) {
   const WideEntryCase& c = GetParam();
   const std::string wideLog = PathIn("recorder-wide.log");
   ScopedEnvironmentVariable wideLogVariable("ZELVO_RECORDER_WIDE_LOG", wideLog);
@@ -328,16 +346,84 @@ TEST_P(WideEntryTest, ShownWithMarksAndHandedOverExactly) {
   const std::vector<std::string> launches = RecordedCommandLines();
   ASSERT_EQ(launches.size(), 1u);
   const std::string wideLaunch = ReadBytes(wideLog);
-  const std::string expected = Utf8Of(L"\"" + WideOf(folder_) + L"\\" + c.onDisk + L"\"");
+  const std::string argument = ArgumentsOf(launches[0]);
+  if (c.heldExactly) {
+    EXPECT_EQ(argument, Quoted(folder_ + "\\" + c.shown));
+  } else {
+    // The short name: one form that both a host reading ANSI and one reading wide get exactly.
+    ASSERT_TRUE(argument.size() > 2 && argument.front() == '"' && argument.back() == '"') << argument;
+    EXPECT_EQ(argument.find('?'), std::string::npos) << argument;
+    EXPECT_TRUE(NamesTheSameFile(argument.substr(1, argument.size() - 2), WideOf(folder_) + L"\\" + c.onDisk))
+        << argument;
+  }
+  const std::string expected = Utf8Of(WideOf(argument));
   ASSERT_GE(wideLaunch.size(), expected.size() + 2);
   EXPECT_EQ(wideLaunch.substr(wideLaunch.size() - expected.size() - 2), expected + "\r\n") << wideLaunch;
-  if (c.heldExactly) {
-    EXPECT_EQ(ArgumentsOf(launches[0]), Quoted(folder_ + "\\" + c.shown));
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WideEntryTest, ::testing::ValuesIn(kWideEntryCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// In UTF-8 mode the folder is listed wide and every entry handed over exactly:
+// 4月〜6月, 𠮷野, 剝離, Café, 한국, 😀, 検索 as folders and 予定表.txt as a file.
+const std::wstring kUtf8Entries[] = {
+    L"4\x6708\x301c" L"6\x6708", L"\xd842\xdfb7\x91ce", L"\x525d\x96e2", L"Caf\x00e9",
+    L"\xd55c\xad6d",             L"\xd83d\xde00",         L"\x691c\x7d22", L"\x4e88\x5b9a\x8868.txt",
+};
+
+class Utf8FolderTest : public FolderPopupTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // The folder "名前" holding every entry, bookmarked in UTF-8; its listing order.
+  std::vector<std::wstring> MakeFolder() {
+    folder_ = WideOf(directory()) + L"\\\x540d\x524d";
+    EXPECT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
+    for (const std::wstring& name : kUtf8Entries) {
+      const std::wstring path = folder_ + L"\\" + name;
+      if (name.find(L'.') != std::wstring::npos) {
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+      } else {
+        EXPECT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+      }
+    }
+    std::vector<std::wstring> order;
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileW((folder_ + L"\\*").c_str(), &entry);
+    EXPECT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+      order.emplace_back(entry.cFileName);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return order;
+  }
+  std::wstring folder_;
+};
+
+TEST_P(Utf8FolderTest, ListsEveryEntryAndHandsItOverExactly) {
+  const std::string wideLog = PathIn("recorder-wide.log");
+  ScopedEnvironmentVariable wideLogVariable("ZELVO_RECORDER_WIDE_LOG", wideLog);
+  settings.Set("path", "listEncoding", "utf-8");
+  const std::vector<std::wstring> order = MakeFolder();
+  ASSERT_EQ(order.size(), 10u);
+  WriteBookmarks(ListBytes({Utf8Of(folder_)}));
+  ASSERT_NO_FATAL_FAILURE(StartAndWaitForWindows());
+  SendCharacters(windows_.nameEdit, "<");
+  ASSERT_TRUE(IsWindowVisible(windows_.folderPopup));
+  ASSERT_EQ(ListBoxRows(windows_.folderList).size(), order.size());
+  const int entry = GetParam();
+  for (int i = 0; i < entry; ++i) SendKeyDown(windows_.folderEdit, VK_DOWN);
+  SendKeyDown(windows_.folderEdit, VK_RETURN);
+
+  EXPECT_EQ(WaitForPickerExit(), std::optional<DWORD>(0));
+  ASSERT_EQ(RecordedCommandLines().size(), 1u);
+  const std::string expected = Utf8Of(L"\"" + folder_ + L"\\" + order[static_cast<size_t>(entry)] + L"\"");
+  const std::string wideLaunch = ReadBytes(wideLog);
+  ASSERT_GE(wideLaunch.size(), expected.size() + 2);
+  EXPECT_EQ(wideLaunch.substr(wideLaunch.size() - expected.size() - 2), expected + "\r\n") << wideLaunch;
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, Utf8FolderTest, ::testing::Range(2, 10));
 
 }  // namespace
 }  // namespace picker_ui

@@ -1,8 +1,12 @@
 // Stands in for the host program: appends the command line it was started with,
 // as one line, to the file named by ZELVO_RECORDER_LOG, and exits 0. With
 // ZELVO_RECORDER_WIDE_LOG set, it also appends its wide command line there in
-// UTF-8: the ANSI one best-fits what the code page cannot hold.
+// UTF-8: the ANSI one best-fits what the code page cannot hold. With
+// ZELVO_RECORDER_ARGV_LOG set, it appends the arguments after its own name as a
+// host that splits its command line gets them (CommandLineToArgvW), in UTF-8,
+// separated by tabs.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -21,6 +25,19 @@ std::string Utf8Of(const wchar_t* wide) {
   WideCharToMultiByte(CP_UTF8, 0, wide, -1, &bytes[0], size, nullptr, nullptr);
   bytes.pop_back();
   return bytes;
+}
+
+std::string SplitArguments(const wchar_t* commandLine) {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
+  if (arguments == nullptr) return "(unsplittable)";
+  std::string joined;
+  for (int i = 1; i < count; ++i) {
+    if (i > 1) joined += '\t';
+    joined += Utf8Of(arguments[i]);
+  }
+  LocalFree(arguments);
+  return joined;
 }
 
 // Several launches may land at once; the open is unshared, so a second recorder
@@ -50,6 +67,8 @@ void AppendLine(const std::string& path, const std::string& text) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   AppendLine(LogPath("ZELVO_RECORDER_WIDE_LOG"), Utf8Of(GetCommandLineW()));
+  const std::string argvLog = LogPath("ZELVO_RECORDER_ARGV_LOG");
+  if (!argvLog.empty()) AppendLine(argvLog, SplitArguments(GetCommandLineW()));
   AppendLine(LogPath("ZELVO_RECORDER_LOG"), GetCommandLineA());
   return 0;
 }
