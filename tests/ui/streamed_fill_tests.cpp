@@ -202,6 +202,26 @@ TEST_F(StreamedFillTest, UndoDuringTheFillPutsTheRowBackInItsPlace) {
   EXPECT_EQ(ReadBytes(bookmarkFile()), ListBytes(LinesOf(kLargeRows)));
 }
 
+// The row taken back lies among rows a refill has not added yet: the rows before
+// it come first, so that it lands in its place.
+TEST_F(StreamedFillTest, UndoAfterARefillPutsTheRowAmongRowsStillToCome) {
+  ASSERT_NO_FATAL_FAILURE(StartWith(kLargeRows));
+  const int row = RowCount(windows_.list) + 10;
+  ASSERT_NO_FATAL_FAILURE(SelectRow(windows_.nameEdit, row));
+  SendKeyDown(windows_.nameEdit, VK_DELETE);
+  SendCharacters(windows_.nameEdit, "r\b");
+  ASSERT_LT(RowCount(windows_.list), row) << "the refill reached the removed row's place at once";
+  if (!PressCtrlZ(windows_.nameEdit)) GTEST_SKIP() << "Wine could not share the input state with the picker's thread";
+
+  EXPECT_EQ(MainSelection(), row) << "the row put back is selected";
+  const Rows shown = MainRows();
+  ASSERT_GT(shown.size(), static_cast<size_t>(row));
+  EXPECT_EQ(shown[row], NameOf(row));
+  EXPECT_EQ(RowsOnceFilled(kLargeRows), NamesOf(kLargeRows));
+  CloseWithEscape();
+  EXPECT_EQ(ReadBytes(bookmarkFile()), ListBytes(LinesOf(kLargeRows)));
+}
+
 TEST_F(StreamedFillTest, TabDuringTheFillShowsFullLinesKeepingTheRow) {
   ASSERT_NO_FATAL_FAILURE(StartWith(kLargeRows));
   const int row = RowCount(windows_.list) + 6;

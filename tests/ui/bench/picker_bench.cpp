@@ -185,7 +185,7 @@ std::string PeakNote(const Summary& peak) {
 }
 
 bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList& floor,
-                 const SizePlan& plan, std::vector<ResultRow>& table) {
+                 const SizePlan& plan, bool startOnly, std::vector<ResultRow>& table) {
   const Bookmarks bookmarks = GenerateBookmarks(plan.bookmarks);
   WorkingDirectory directory(std::to_string(plan.bookmarks));
   ResultRow start;
@@ -214,6 +214,10 @@ bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList
   filled.picker = startUps->filled;
   filled.ratioTarget = 0;
   table.push_back(filled);
+  if (startOnly) {
+    session.Close();
+    return true;
+  }
   for (const QueryCase& query : kQueries) {
     table.push_back(MeasureQuery(session, floor, bookmarks, query, true, plan.keystrokeRepetitions));
   }
@@ -322,16 +326,16 @@ void PrintTable(const std::vector<ResultRow>& table) {
 bool IsChosen(int bookmarks, int argc, char** argv) {
   bool anySize = false;
   for (int argument = 1; argument < argc; ++argument) {
-    if (std::string(argv[argument]) == "--smoke") continue;
+    if (std::string(argv[argument]).rfind("--", 0) == 0) continue;
     anySize = true;
     if (std::to_string(bookmarks) == argv[argument]) return true;
   }
   return !anySize;
 }
 
-bool IsSmokeRun(int argc, char** argv) {
+bool HasOption(int argc, char** argv, const char* option) {
   for (int argument = 1; argument < argc; ++argument) {
-    if (std::string(argv[argument]) == "--smoke") return true;
+    if (std::string(argv[argument]) == option) return true;
   }
   return false;
 }
@@ -351,7 +355,8 @@ std::vector<std::string> MissingFiles(const std::string& outFolder) {
 }  // namespace picker_bench
 
 // Arguments, when given, pick the list sizes to run (1000, 10000, 100000, 1000000);
-// --smoke runs 1,000 bookmarks once, as CTest does, to keep the benchmark working.
+// --smoke runs 1,000 bookmarks once, as CTest does, to keep the benchmark working;
+// --start-only times the start-ups alone.
 int main(int argc, char** argv) {
   using namespace picker_bench;
   const std::string outFolder = ProgramPath("");
@@ -372,12 +377,13 @@ int main(int argc, char** argv) {
   PickerSession session(outFolder);
   std::vector<ResultRow> table;
   bool allMeasured = MeasureEmptyStartUps(outFolder, session, table);
-  const bool smoke = IsSmokeRun(argc, argv);
+  const bool smoke = HasOption(argc, argv, "--smoke");
+  const bool startOnly = HasOption(argc, argv, "--start-only");
   for (const SizePlan& plan : kSizes) {
     if (smoke && plan.bookmarks != 1000) continue;
     if (!smoke && !IsChosen(plan.bookmarks, argc, argv)) continue;
     const SizePlan run = smoke ? SizePlan{plan.bookmarks, 1, 1} : plan;
-    allMeasured = MeasureSize(outFolder, session, floor, run, table) && allMeasured;
+    allMeasured = MeasureSize(outFolder, session, floor, run, startOnly, table) && allMeasured;
   }
   PrintTable(table);
   return allMeasured ? 0 : 1;
