@@ -63,7 +63,10 @@ class StreamedFillTest : public PickerTest {
     return MainRows();
   }
   // Fails the test unless the fill is still under way: what follows acts during it.
-  void ExpectFillUnderWay() { ASSERT_LT(RowCount(windows_.list), kLargeRows) << "the fill ended too soon"; }
+  // `fullRows`: what the list holds once filled.
+  void ExpectFillUnderWay(int fullRows = kLargeRows) {
+    ASSERT_LT(RowCount(windows_.list), fullRows) << "the fill ended too soon";
+  }
   // Moves the selection to `row` with Down and Up, as a user would.
   void SelectRow(HWND window, int row) {
     for (int guard = 0; MainSelection() < row && guard < kLargeRows; ++guard) SendKeyDown(window, VK_DOWN);
@@ -181,7 +184,7 @@ TEST_F(StreamedFillTest, DeleteAndCloseDuringTheFillWriteBackAllButThatRow) {
   ASSERT_NO_FATAL_FAILURE(StartWith(kLargeRows));
   ASSERT_NO_FATAL_FAILURE(SelectRow(windows_.nameEdit, 3));
   SendKeyDown(windows_.nameEdit, VK_DELETE);
-  ExpectFillUnderWay();
+  ExpectFillUnderWay(kLargeRows - 1);
   CloseWithEscape();
   Rows lines = LinesOf(kLargeRows);
   lines.erase(lines.begin() + 3);
@@ -193,7 +196,7 @@ TEST_F(StreamedFillTest, UndoDuringTheFillPutsTheRowBackInItsPlace) {
   ASSERT_NO_FATAL_FAILURE(SelectRow(windows_.list, 4));
   SendKeyDown(windows_.list, VK_DELETE);
   ASSERT_NO_FATAL_FAILURE(SelectRow(windows_.list, 0));
-  ExpectFillUnderWay();
+  ExpectFillUnderWay(kLargeRows - 1);
   if (!PressCtrlZ(windows_.list)) GTEST_SKIP() << "Wine could not share the input state with the picker's thread";
   EXPECT_EQ(MainSelection(), 4) << "the row put back is selected";
 
