@@ -5,6 +5,7 @@
 
 #include "common/list_encoding.h"
 #include "picker/row_text.h"
+#include "picker/streamed_fill.h"
 #include "picker/window_calls.h"
 
 namespace {
@@ -56,7 +57,8 @@ bool ListBoxFilterList::TextAt(int32_t position, std::string& text) const {
 
 void ListBoxFilterList::StepSelection(WPARAM key) {
   const int32_t selected = Selected();
-  const int32_t count = Count();
+  // Rows still waiting count: Down goes on into them.
+  const int32_t count = ShownCount();
   if (key == VK_DOWN && selected < count - 1) SelectRow(selected + 1);
   if (key == VK_UP && selected > 0) SelectRow(selected - 1);
 }
@@ -69,7 +71,7 @@ void ListBoxFilterList::DeleteShownRow(int32_t position) {
   for (int32_t& row : shownRows) {
     if (row > removedRow) --row;
   }
-  const int32_t count = Count();
+  const int32_t count = ShownCount();
   SelectRow(position < count ? position : position - 1);
 }
 
@@ -81,6 +83,8 @@ void ListBoxFilterList::RestoreShownRow(int32_t tableRow, const char* text) {
   const auto after = std::find_if(shownRows.begin(), shownRows.end(),
                                   [tableRow](int32_t row) { return row > tableRow; });
   const auto position = static_cast<int32_t>(after - shownRows.begin());
+  // Shown among waiting rows: those before it are added first, so that it lands in its place.
+  AddPendingThrough(position - 1);
   const LRESULT inserted = SendRowText(list_, LB_INSERTSTRING, static_cast<WPARAM>(position), text);
   if (inserted < 0) return;
   shownRows.insert(after, tableRow);
@@ -92,19 +96,74 @@ void ListBoxFilterList::EmptyRows() {
   if (rowCount_ != nullptr && *rowCount_ > 0) {
     SendMessageA(list_, LB_INITSTORAGE, static_cast<WPARAM>(*rowCount_), 0);
   }
+  std::vector<const char*>().swap(pending_);
+  nextPending_ = 0;
+  firstRows_ = streams_ ? FirstScreenRows() : 0;
 }
 
 void ListBoxFilterList::AppendRow(const char* text) {
+  // Append pushed the row's shownRows entry already: its position is the last.
+  if (streams_ && (HasPendingRows() || ShownCount() > firstRows_)) {
+    pending_.push_back(text);
+    return;
+  }
   // The list is not sorted, so adding puts the row at the end, where shownRows has it.
   const LRESULT added = SendRowText(list_, LB_ADDSTRING, 0, text);
   if (added < 0 && !shownRows.empty()) shownRows.pop_back();
 }
 
 void ListBoxFilterList::SelectRow(int32_t position) {
+  AddPendingThrough(position);
   SendMessageA(list_, LB_SETCURSEL, static_cast<WPARAM>(position), 0);
 }
 
 void ListBoxFilterList::SetRowRedraw(bool on) {
+  // A fill small enough is added whole while redrawing is still off, as if never split.
+  if (on && HasPendingRows() && ShownCount() <= FillTuning().atOnceRows) {
+    AddPendingRows(ShownCount());
+  }
   SendMessageA(list_, WM_SETREDRAW, on ? TRUE : FALSE, 0);
   if (on) InvalidateRect(list_, nullptr, TRUE);
+  if (on && HasPendingRows()) ScheduleStreamedFill(this);
+}
+
+void ListBoxFilterList::BeginPendingChunk() { SendMessageA(list_, WM_SETREDRAW, FALSE, 0); }
+
+// No invalidation: the rows added lie below the shown ones, and turning
+// redrawing back on repaints what changed on screen and the scroll bar.
+void ListBoxFilterList::EndPendingChunk() { SendMessageA(list_, WM_SETREDRAW, TRUE, 0); }
+
+bool ListBoxFilterList::AddPendingRows(int32_t rows) {
+  for (int32_t added = 0; added < rows && HasPendingRows(); ++added) {
+    const char* text = pending_[nextPending_++];
+    const LRESULT position = SendRowText(list_, LB_ADDSTRING, 0, text);
+    // A row the list could not take leaves shownRows, as at AppendRow.
+    if (position < 0) {
+      const int32_t at = Count();
+      if (at < ShownCount()) shownRows.erase(shownRows.begin() + at);
+    }
+  }
+  if (HasPendingRows()) return true;
+  std::vector<const char*>().swap(pending_);
+  nextPending_ = 0;
+  return false;
+}
+
+int32_t ListBoxFilterList::FirstScreenRows() const {
+  RECT client{};
+  GetClientRect(list_, &client);
+  const LRESULT itemHeight = SendMessageA(list_, LB_GETITEMHEIGHT, 0, 0);
+  const int32_t rowHeight = itemHeight > 0 ? static_cast<int32_t>(itemHeight) : 1;
+  // One more than fit, for a row cut by the bottom edge.
+  const int32_t screen = std::max<int32_t>(client.bottom - client.top, 0) / rowHeight + 1;
+  return std::min(screen, FillTuning().atOnceRows);
+}
+
+void ListBoxFilterList::AddPendingThrough(int32_t position) {
+  if (!HasPendingRows()) return;
+  const int32_t missing = position + 1 - Count();
+  if (missing <= 0) return;
+  BeginPendingChunk();
+  AddPendingRows(missing);
+  EndPendingChunk();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "matching/filter_list.h"
 
@@ -36,6 +37,18 @@ class ListBoxFilterList final : public FilterList {
   // grow the list step by step.
   void ReserveOnEmpty(const int32_t* rowCount) { rowCount_ = rowCount; }
 
+  // A fill larger than FillTuning's atOnceRows then shows its first screenful
+  // and leaves the rest to the message loop (streamed_fill). shownRows always
+  // holds every row of the fill; the LISTBOX holds the first Count() of them.
+  // The texts waiting must outlive the fill: a table's rows, kept until the close.
+  void StreamLargeFills() { streams_ = true; }
+  bool HasPendingRows() const { return nextPending_ < pending_.size(); }
+  // Redrawing is off from Begin to End, and the rows shown stay as they were.
+  void BeginPendingChunk();
+  void EndPendingChunk();
+  // Adds up to `rows` waiting rows; false once none is left.
+  bool AddPendingRows(int32_t rows);
+
  protected:
   void EmptyRows() override;
   void AppendRow(const char* text) override;
@@ -43,6 +56,17 @@ class ListBoxFilterList final : public FilterList {
   void SetRowRedraw(bool on) override;
 
  private:
+  // The rows of one screen of the list: the part of a large fill added at once.
+  int32_t FirstScreenRows() const;
+  // Adds the waiting rows up to list row `position`, so that it can be acted on.
+  void AddPendingThrough(int32_t position);
+  int32_t ShownCount() const { return static_cast<int32_t>(shownRows.size()); }
+
   HWND list_ = nullptr;
   const int32_t* rowCount_ = nullptr;
+  bool streams_ = false;
+  // The fill's rows from list row Count() on, as texts; those before nextPending_ are added.
+  std::vector<const char*> pending_;
+  size_t nextPending_ = 0;
+  int32_t firstRows_ = 0;
 };

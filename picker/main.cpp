@@ -12,6 +12,7 @@
 #include "picker/main_window.h"
 #include "picker/picker_state.h"
 #include "picker/popups.h"
+#include "picker/streamed_fill.h"
 #include "picker/suite_window.h"
 
 namespace {
@@ -60,7 +61,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!RegisterMainWindowClass(instance) || CreateMainWindow(instance) == nullptr) return kExitStartupFailed;
   if (!MainWindowBound()) return EndUnbound();
   ShowMainWindow();
-  const int status = RunMessageLoop();
+  const int status = RunPickerMessageLoop();
   // A later close of the main window posts quit code 0 over the failure's.
   return PopupsFailed() ? kExitStartupFailed : status;
 }

@@ -48,6 +48,7 @@ void CreateControls(HWND window, HINSTANCE instance) {
   mainListBox = CreatePickerList(instance, window, kMainListId, MainListPlacement(settings));
   mainList.Attach(mainListBox);
   mainList.ReserveOnEmpty(&entryTable.liveCount);
+  mainList.StreamLargeFills();
 }
 
 void SetMainFont() {

@@ -1,4 +1,4 @@
-// Measures the real picker under Wine: start-up with 1,000 to 100,000 bookmarks,
+// Measures the real picker under Wine: start-up with 1,000 to 1,000,000 bookmarks,
 // and keystroke-to-painted-list against the cost of merely filling and painting
 // a list of the same rows in this process. Prints a table; judges nothing.
 #include <windows.h>
@@ -28,7 +28,7 @@ struct SizePlan {
   int startRepetitions;
   int keystrokeRepetitions;
 };
-const SizePlan kSizes[] = {{1000, 7, 15}, {10000, 7, 15}, {100000, 5, 9}};
+const SizePlan kSizes[] = {{1000, 7, 15}, {10000, 7, 15}, {100000, 5, 9}, {1000000, 3, 3}};
 
 // The keystroke timed is the query's last byte: for "doc" it changes the first
 // token, for "doc*pro" the last of two, whose first the filter has kept.
@@ -58,8 +58,11 @@ struct ResultRow {
   std::string note;
 };
 
-// Start-up within this many starts of the trivial window program (0: no aim).
-double StartUpRatioTarget(int bookmarks) { return bookmarks == 1000 ? 1.3 : 0; }
+// Start-up, seen with its first rows, within this many starts of the trivial
+// window program (0: no aim); the whole fill has no aim of its own.
+double StartUpRatioTarget(int bookmarks) {
+  return bookmarks == 1000000 ? 2.0 : bookmarks == 1000 || bookmarks == 100000 ? 1.3 : 0;
+}
 
 bool WriteSettings(const std::string& outFolder, WorkingDirectory& directory, bool migemoOn) {
   return directory.Write("zelvobookmark.ini", SettingsText(outFolder, directory, kGeometry, migemoOn)) &&
@@ -67,7 +70,8 @@ bool WriteSettings(const std::string& outFolder, WorkingDirectory& directory, bo
 }
 
 struct StartUps {
-  Summary picker;
+  Summary picker;  // seen with its first rows
+  Summary filled;  // with every row
   Summary trivial;
   Summary peakMiB;  // the picker's peak working set, read in each run before it closes
 };
@@ -78,7 +82,7 @@ struct StartUps {
 std::optional<StartUps> MeasureStartUps(PickerSession& session, WorkingDirectory& directory,
                                         const std::string& listBytes, int bookmarks, int repetitions,
                                         const std::string& outFolder, std::string* failure) {
-  std::vector<double> samples, trivialSamples, peaks;
+  std::vector<double> samples, filledSamples, trivialSamples, peaks;
   for (int start = 0; start <= repetitions; ++start) {
     // Rewritten each time so that no earlier run's write-back can change the input.
     if (!directory.Write("bookmarks.txt", listBytes)) {
@@ -87,13 +91,14 @@ std::optional<StartUps> MeasureStartUps(PickerSession& session, WorkingDirectory
     }
     const std::optional<double> trivial = start > 0 ? TrivialWindowStart(outFolder, directory) : std::nullopt;
     if (trivial) trivialSamples.push_back(*trivial);
-    const std::optional<double> elapsed = session.Start(directory, bookmarks, failure);
+    const std::optional<StartTimes> elapsed = session.Start(directory, bookmarks, failure);
     if (!elapsed) return std::nullopt;
-    if (start > 0) samples.push_back(*elapsed);
+    if (start > 0) samples.push_back(elapsed->seen);
+    if (start > 0) filledSamples.push_back(elapsed->filled);
     peaks.push_back(session.PeakWorkingSetMiB());
     if (start < repetitions) session.Close();
   }
-  return StartUps{Summarise(samples), Summarise(trivialSamples), Summarise(peaks)};
+  return StartUps{Summarise(samples), Summarise(filledSamples), Summarise(trivialSamples), Summarise(peaks)};
 }
 
 // Whether every row of `expected` is in `shown`, in the same order.
@@ -180,12 +185,12 @@ std::string PeakNote(const Summary& peak) {
 }
 
 bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList& floor,
-                 const SizePlan& plan, std::vector<ResultRow>& table) {
+                 const SizePlan& plan, bool startOnly, std::vector<ResultRow>& table) {
   const Bookmarks bookmarks = GenerateBookmarks(plan.bookmarks);
   WorkingDirectory directory(std::to_string(plan.bookmarks));
   ResultRow start;
   start.size = std::to_string(plan.bookmarks);
-  start.label = "start-up, Migemo on";
+  start.label = "start-up seen, Migemo on";
   start.rows = plan.bookmarks;
   start.ratioTarget = StartUpRatioTarget(plan.bookmarks);
   std::string failure;
@@ -204,6 +209,15 @@ bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList
   start.floor = startUps->trivial;
   start.note = PeakNote(startUps->peakMiB);
   table.push_back(start);
+  ResultRow filled = start;
+  filled.label = "start-up filled, Migemo on";
+  filled.picker = startUps->filled;
+  filled.ratioTarget = 0;
+  table.push_back(filled);
+  if (startOnly) {
+    session.Close();
+    return true;
+  }
   for (const QueryCase& query : kQueries) {
     table.push_back(MeasureQuery(session, floor, bookmarks, query, true, plan.keystrokeRepetitions));
   }
@@ -296,8 +310,9 @@ void PrintRow(const ResultRow& row) {
 }
 
 void PrintTable(const std::vector<ResultRow>& table) {
-  std::printf("\nMedians in milliseconds. start-up: process start until the main window is shown\n"
-              "and painted with every row in its list (one unrecorded warm-up start first); its\n"
+  std::printf("\nMedians in milliseconds. start-up seen: process start until the main window is shown\n"
+              "and painted with its first rows; filled: until its list holds every row, painted\n"
+              "(one unrecorded warm-up start first); its\n"
               "floor is a trivial window program started the same way, in turns with the picker,\n"
               "until its window is shown and painted. Keystrokes: the last byte sent to the name box until its list is\n"
               "painted. paint: a repaint of the same list alone. floor: an in-process LISTBOX of\n"
@@ -311,16 +326,16 @@ void PrintTable(const std::vector<ResultRow>& table) {
 bool IsChosen(int bookmarks, int argc, char** argv) {
   bool anySize = false;
   for (int argument = 1; argument < argc; ++argument) {
-    if (std::string(argv[argument]) == "--smoke") continue;
+    if (std::string(argv[argument]).rfind("--", 0) == 0) continue;
     anySize = true;
     if (std::to_string(bookmarks) == argv[argument]) return true;
   }
   return !anySize;
 }
 
-bool IsSmokeRun(int argc, char** argv) {
+bool HasOption(int argc, char** argv, const char* option) {
   for (int argument = 1; argument < argc; ++argument) {
-    if (std::string(argv[argument]) == "--smoke") return true;
+    if (std::string(argv[argument]) == option) return true;
   }
   return false;
 }
@@ -339,8 +354,9 @@ std::vector<std::string> MissingFiles(const std::string& outFolder) {
 }  // namespace
 }  // namespace picker_bench
 
-// Arguments, when given, pick the list sizes to run (1000, 10000, 100000);
-// --smoke runs 1,000 bookmarks once, as CTest does, to keep the benchmark working.
+// Arguments, when given, pick the list sizes to run (1000, 10000, 100000, 1000000);
+// --smoke runs 1,000 bookmarks once, as CTest does, to keep the benchmark working;
+// --start-only times the start-ups alone.
 int main(int argc, char** argv) {
   using namespace picker_bench;
   const std::string outFolder = ProgramPath("");
@@ -361,12 +377,13 @@ int main(int argc, char** argv) {
   PickerSession session(outFolder);
   std::vector<ResultRow> table;
   bool allMeasured = MeasureEmptyStartUps(outFolder, session, table);
-  const bool smoke = IsSmokeRun(argc, argv);
+  const bool smoke = HasOption(argc, argv, "--smoke");
+  const bool startOnly = HasOption(argc, argv, "--start-only");
   for (const SizePlan& plan : kSizes) {
     if (smoke && plan.bookmarks != 1000) continue;
     if (!smoke && !IsChosen(plan.bookmarks, argc, argv)) continue;
     const SizePlan run = smoke ? SizePlan{plan.bookmarks, 1, 1} : plan;
-    allMeasured = MeasureSize(outFolder, session, floor, run, table) && allMeasured;
+    allMeasured = MeasureSize(outFolder, session, floor, run, startOnly, table) && allMeasured;
   }
   PrintTable(table);
   return allMeasured ? 0 : 1;

@@ -78,8 +78,8 @@ std::string SettingsText(const std::string& outFolder, const WorkingDirectory& d
          "\r\nmigemoDict=" + outFolder + "dict\\migemo-dict\r\n";
 }
 
-std::optional<double> PickerSession::Start(const WorkingDirectory& directory, int expectedRows,
-                                           std::string* failure) {
+std::optional<StartTimes> PickerSession::Start(const WorkingDirectory& directory, int expectedRows,
+                                               std::string* failure) {
   Close();
   const std::string commandLine = "\"" + outFolder_ + "ZelvoBookMark.exe\"";
   const Stopwatch stopwatch;
@@ -87,17 +87,22 @@ std::optional<double> PickerSession::Start(const WorkingDirectory& directory, in
     *failure = "the picker could not be started";
     return std::nullopt;
   }
+  // An empty list is seen as soon as it is painted; any other with one row or more.
+  const LRESULT firstRows = expectedRows > 0 ? 1 : 0;
+  std::optional<double> seen;
   while (stopwatch.ElapsedMs() < kStartTimeoutMs) {
     const HWND window = FindWindowOf(process_.processId(), kMainClass);
     if (window != nullptr && SeenPainted(window)) {
       const HWND list = GetDlgItem(window, kMainListId);
       const std::optional<LRESULT> count = list != nullptr ? RowCountOf(list) : std::nullopt;
-      if (count && *count == expectedRows && SeenPainted(list)) {
+      const bool painted = count && SeenPainted(list);
+      if (!seen && painted && *count >= firstRows) seen = stopwatch.ElapsedMs();
+      if (seen && painted && *count == expectedRows) {
         const double elapsed = stopwatch.ElapsedMs();
         mainWindow_ = window;
         list_ = list;
         nameEdit_ = GetDlgItem(window, kNameEditId);
-        return elapsed;
+        return StartTimes{*seen, elapsed};
       }
     }
     if (!process_.running()) {

@@ -42,6 +42,13 @@ std::string SettingsText(const std::string& outFolder, const WorkingDirectory& d
 // program is closed again. Nothing when it does not come up.
 std::optional<double> TrivialWindowStart(const std::string& outFolder, const WorkingDirectory& directory);
 
+// A start as the user sees it: the main window shown and painted with its first
+// rows (a large list goes on filling after that), and with every row.
+struct StartTimes {
+  double seen = 0;
+  double filled = 0;
+};
+
 class PickerSession {
  public:
   explicit PickerSession(std::string outFolder) : outFolder_(std::move(outFolder)) {}
@@ -50,9 +57,10 @@ class PickerSession {
   PickerSession& operator=(const PickerSession&) = delete;
 
   // Starts the picker in `directory` and returns the milliseconds from the
-  // process start until its main window is shown and painted with `expectedRows`
-  // rows in its list; nothing when that does not happen (the reason goes to `failure`).
-  std::optional<double> Start(const WorkingDirectory& directory, int expectedRows,
+  // process start until its main window is shown and painted with its first
+  // rows, and with all `expectedRows` rows in its list; nothing when that does
+  // not happen (the reason goes to `failure`).
+  std::optional<StartTimes> Start(const WorkingDirectory& directory, int expectedRows,
                               std::string* failure);
   // Asks the picker to close as a user would, and kills it if it will not.
   void Close();
