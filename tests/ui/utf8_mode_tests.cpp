@@ -146,8 +146,8 @@ TEST_P(Utf8FindTest, TypingPartOfANameFindsIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8FindTest, ::testing::ValuesIn(kFindCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Tokens of other characters: the box hands them on as UTF-8, but a byte-wise
-// Shift_JIS expression misreads them; these wait for the regex library's UTF-8 entry.
+// Tokens of other characters: the box hands them on as UTF-8 and the regex
+// library's UTF-8 entry matches them as characters.
 const FindCase kNonAsciiFindCases[] = {
     {"WaveDash", false, L"〜", {L"4月〜6月"}},
     {"OutsideThePlane", false, L"𠮷", {L"𠮷野"}},
@@ -158,8 +158,25 @@ const FindCase kNonAsciiFindCases[] = {
     {"FolderAndName", true, L"データ*予定", {kWideFolder + L"予定表.txt"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_NonAscii, Utf8FindTest, ::testing::ValuesIn(kNonAsciiFindCases),
+INSTANTIATE_TEST_SUITE_P(NonAscii, Utf8FindTest, ::testing::ValuesIn(kNonAsciiFindCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Romaji through C/Migemo's UTF-8 dictionary finds the Japanese names of a UTF-8 list.
+TEST_F(Utf8ModeTest, RomajiFindsJapaneseNamesThroughTheUtf8Dictionary) {
+  UseMigemo();
+  settings.Set("migemo_setting", "migemoDict", ProgramPath("dict\\utf-8\\migemo-dict"));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const struct {
+    const char* typed;
+    WideRows expected;
+  } cases[] = {{"kensaku", {L"検索"}}, {"yotei", {L"予定表.txt"}}};
+  for (const auto& c : cases) {
+    SetWideText(windows_.nameEdit, L"");
+    SendCharacters(windows_.nameEdit, c.typed);
+    EXPECT_EQ(MainWideRows(), c.expected) << c.typed;
+  }
+  CloseWithEscape();
+}
 
 TEST_F(Utf8ModeTest, TheTriggerAfterAJapaneseCharacterOpensTheKeywordPopup) {
   ASSERT_NO_FATAL_FAILURE(Start());
