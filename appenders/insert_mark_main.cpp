@@ -16,7 +16,7 @@
 #include "common/list_file.h"
 #include "common/setting_keys.h"
 #include "common/settings.h"
-#include "platform/win32/utf8_text.h"
+#include "platform/win32/exact_utf8.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "common/setting_keys.h"
 #include "picker/subclass.h"
 #include "picker/suite_window.h"
-#include "platform/win32/utf8_text.h"
+#include "platform/win32/exact_utf8.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "picker/warning_sound.h"
 #include "picker/window_parts.h"
 #include "platform/win32/exact_ansi.h"
-#include "platform/win32/utf8_text.h"
+#include "platform/win32/exact_utf8.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "common/list_encoding.h"
 #include "common/setting_keys.h"
 #include "platform/win32/exact_ansi.h"
-#include "platform/win32/utf8_text.h"
+#include "platform/win32/exact_utf8.h"
 
 namespace {
 

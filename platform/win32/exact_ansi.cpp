@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
-#include "platform/win32/utf8_text.h"
+#include "platform/win32/exact_utf8.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/exact_ansi.h"
-#include "platform/win32/utf8_text.h"
+#include "platform/win32/exact_utf8.h"
 
 namespace {
 

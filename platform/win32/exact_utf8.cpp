@@ -1,4 +1,4 @@
-#include "platform/win32/utf8_text.h"
+#include "platform/win32/exact_utf8.h"
 
 #include <windows.h>
 
