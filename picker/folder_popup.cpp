@@ -128,6 +128,14 @@ LaunchResult LaunchWideEntry(const std::wstring& path) {
   return LaunchInHost(path);
 }
 
+// In ansi mode the folder test is the ANSI one, as it always was (a path past
+// MAX_PATH is no folder for it); in UTF-8 mode the exact wide path is tested.
+bool IsBookmarkedFolder(const std::string& folder) {
+  if (!InUtf8Mode()) return PathIsDirectoryA(folder.c_str()) != FALSE;
+  const std::optional<std::wstring> wideFolder = WideFolderText(folder);
+  return wideFolder && PathIsDirectoryW(wideFolder->c_str()) != FALSE;
+}
+
 LaunchResult LaunchEntry(const std::string& folder, int32_t row) {
   const std::wstring& wideName = folderTable.wideNames[row];
   if (wideName.empty()) return LaunchInHost(FolderWithSeparator(folder) + folderTable.folderNames[row]);
@@ -229,8 +237,7 @@ void OpenFolderPopup(HWND box, int32_t storedLength) {
   std::string pattern;
   const bool patternFits = ListingPatternOf(folder, pattern);
   const std::optional<std::wstring> widePattern = WideFolderText(pattern);
-  const std::optional<std::wstring> wideFolder = WideFolderText(folder);
-  if (!patternFits || !widePattern || !wideFolder || !PathIsDirectoryW(wideFolder->c_str())) {
+  if (!patternFits || !widePattern || !IsBookmarkedFolder(folder)) {
     // No folder: take the "<" back out; the removal's own pass must not filter.
     if (EndsInTrigger(box, storedLength, kFolderTrigger)) {
       skipNextUpdate = true;

@@ -198,12 +198,21 @@ class BadListTest : public RobustPickerTest, public ::testing::WithParamInterfac
 
 int MainCount(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); }
 
+// A large list goes on filling a chunk at a time once the window shows: its count
+// once it has reached `expected`, or as it stands when the fill takes too long.
+int FilledCount(HWND list, int expected) {
+  constexpr int kFillWaitMs = 60000;
+  constexpr int kPollMs = 20;
+  for (int waited = 0; waited < kFillWaitMs && MainCount(list) < expected; waited += kPollMs) Sleep(kPollMs);
+  return MainCount(list);
+}
+
 TEST_P(BadListTest, SurvivesSearchAndClose) {
   const ListData& data = GetParam().data();
   if (GetParam().migemo) UseMigemo();
   WriteLists(data.bookmarks, data.keywords);
   ASSERT_NO_FATAL_FAILURE(StartAndWaitForWindows());
-  EXPECT_EQ(MainCount(windows_.list), data.rowsLoaded);
+  EXPECT_EQ(FilledCount(windows_.list, data.rowsLoaded), data.rowsLoaded);
 
   SendCharacters(windows_.nameEdit, "findme");
   ASSERT_EQ(MainRows(), Rows{kFoundName});

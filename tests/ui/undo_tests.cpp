@@ -179,7 +179,8 @@ TEST_F(UndoTest, RowPutBackIsTheOneEnterStarts) {
   EXPECT_EQ(WaitForPickerExit(), std::optional<DWORD>(0));
   const std::vector<std::string> launches = RecordedCommandLines();
   ASSERT_EQ(launches.size(), 1u);
-  EXPECT_EQ(ArgumentsOf(launches[0]), Quoted("D:\\Music\\"));
+  // A final backslash goes out doubled inside the quotes.
+  EXPECT_EQ(ArgumentsOf(launches[0]), Quoted("D:\\Music\\\\"));
   EXPECT_EQ(ReadBytes(bookmarkFile()), ListBytes(kBookmarks));
 }
 
