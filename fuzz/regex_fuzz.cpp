@@ -154,14 +154,22 @@ void CheckRowsAtOnce(const char* pattern, const RowsSeen& rows, BREGEXP** handle
   Check(everyRowFailed ? matched < 0 : matched == expectedMatched, "BMatchRows returned another count");
 }
 
-// Every row through BMatchUtf8, then all of them through BMatchRowsUtf8.
+// Every row through BMatchUtf8, on the byte path and held to PCRE2, then all of
+// them through BMatchRowsUtf8.
 void CheckUtf8Entries(const char* pattern, const RowsSeen& rows, bool checkWord, const std::string& word) {
   BREGEXP* handle = nullptr;
+  BREGEXP* pcre2 = nullptr;
   std::vector<int> alone;
   for (size_t row = 0; row < rows.texts.size(); ++row) {
     MessageBuffer message;
+    MessageBuffer pcre2Message;
     const char* begin = rows.texts[row];
     const int result = BMatchUtf8(pattern, begin, begin + rows.lengths[row], &handle, message.get());
+    zelvo_regex::SetBytePathEnabled(false);
+    const int expected = BMatchUtf8(pattern, begin, begin + rows.lengths[row], &pcre2, pcre2Message.get());
+    zelvo_regex::SetBytePathEnabled(true);
+    Check(result == expected, "the UTF-8 byte path and PCRE2 disagree");
+    Check(!zelvo_regex::UsesBytePath(pcre2), "a UTF-8 handle held to PCRE2 took the byte path");
     Check(result <= 1, "BMatchUtf8 gave more than 1");
     if (result < 0) Check(message.Terminated(), "BMatchUtf8 message not terminated within 80 bytes");
     if (checkWord) {
@@ -185,6 +193,7 @@ void CheckUtf8Entries(const char* pattern, const RowsSeen& rows, bool checkWord,
   }
   Check(everyRowFailed ? matched < 0 : matched == expectedMatched, "BMatchRowsUtf8 returned another count");
   BRegfree(handle);
+  BRegfree(pcre2);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "regex/cp932_table.h"
 #include "regex/literal_expression.h"
 #include "regex/pattern_text.h"
+#include "regex/utf8_literal.h"
 #include "regex/utf8_pattern.h"
 
 namespace {
@@ -66,9 +67,7 @@ struct BREGEXP {
       return;
     }
     if (utf8) {
-      // "k" names code page 932 rows; a UTF-8 entry's rows are UTF-8 whatever the flags say.
-      compiled = utf8Pattern.Compile(reinterpret_cast<const unsigned char*>(parsed.expression),
-                                     parsed.expressionLength, parsed.options, error);
+      BuildUtf8(parsed);
       return;
     }
     doubleByte = parsed.options.doubleByte;
@@ -79,6 +78,27 @@ struct BREGEXP {
     compiled = pattern.Compile(expression.data(), length, parsed.options, !bytePath, error);
   }
 
+  // "k" names code page 932 rows; a UTF-8 entry's rows are UTF-8 whatever the flags say.
+  void BuildUtf8(const zelvo_regex::ParsedPattern& parsed) {
+    const auto* expression = reinterpret_cast<const unsigned char*>(parsed.expression);
+    bytePath = bytePathEnabled.load() && BuildUtf8ByteMatcher(expression, parsed.expressionLength, parsed.options);
+    compiled = utf8Pattern.Compile(expression, parsed.expressionLength, parsed.options, !bytePath, error);
+  }
+
+  bool BuildUtf8ByteMatcher(const unsigned char* expression, size_t length,
+                            const zelvo_regex::PatternOptions& options) {
+    if (options.extended) return false;  // white space and comments
+    std::vector<uint32_t> points;
+    zelvo_regex::LiteralNode characters;
+    if (!zelvo_regex::DecodeUtf8Text(expression, length, points) ||
+        !zelvo_regex::ParseLiteralExpression(points.data(), points.size(), characters)) {
+      return false;
+    }
+    zelvo_regex::LiteralNode bytes;
+    zelvo_regex::SpellOutUtf8(characters, options.caseless, bytes);
+    return byteMatcher.Build(bytes, false, false);
+  }
+
   bool BuildByteMatcher(const uint16_t* expression, size_t length, const zelvo_regex::PatternOptions& options) {
     if (options.extended) return false;  // white space and comments
     zelvo_regex::LiteralNode root;
@@ -87,8 +107,8 @@ struct BREGEXP {
   }
 
   int Match(const unsigned char* bytes, size_t length) {
-    if (utf8) return utf8Pattern.Match(bytes, length, error);
     if (bytePath) return byteMatcher.Match(bytes, length);
+    if (utf8) return utf8Pattern.Match(bytes, length, error);
     if (!pattern.MayMatchBytes(bytes, length)) return 0;
     if (units.size() < length + kSpareUnits) units.resize(length + kSpareUnits);
     const size_t converted = Convert(bytes, length, units.data());

@@ -59,8 +59,8 @@ class ByteMatcher::Builder {
       }
       return true;
     }
-    for (uint16_t unit : node.units) {
-      if (!AssignId(unit)) return false;
+    for (uint32_t unit : node.units) {
+      if (!AssignId(static_cast<uint16_t>(unit))) return false;
     }
     return true;
   }
@@ -118,8 +118,8 @@ class ByteMatcher::Builder {
 
   bool ExtendByCharacter(const std::vector<uint32_t>& from, const LiteralNode& node, std::vector<uint32_t>& to) {
     std::vector<uint32_t> ids;
-    for (uint16_t unit : node.units) {
-      const auto found = edgeIdOfUnit_.find(unit);
+    for (uint32_t unit : node.units) {
+      const auto found = edgeIdOfUnit_.find(static_cast<uint16_t>(unit));
       if (found != edgeIdOfUnit_.end()) ids.push_back(found->second);
     }
     SortUnique(ids);

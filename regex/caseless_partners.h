@@ -14,4 +14,12 @@ namespace zelvo_regex {
 // Asked of PCRE2 once per unit and mode in the life of the process.
 std::vector<uint16_t> CaselessPartners(uint16_t unit, bool doubleByte);
 
+// The characters of UTF-8 rows that the caseless expression made of `point`
+// alone matches in PCRE2's UTF mode, ascending, `point` among them.
+std::vector<uint32_t> CaselessPartnersUtf8(uint32_t point);
+
+// Whether `point` lies where the characters with caseless partners are; every
+// other character folds with itself alone (a test asks PCRE2 of each).
+bool InCasedRanges(uint32_t point);
+
 }  // namespace zelvo_regex

@@ -7,12 +7,12 @@ constexpr int kMaxGroupDepth = 32;
 // Units all classes of one expression may spell out.
 constexpr size_t kMaxClassUnits = 8192;
 
-bool IsAsciiAlphanumeric(uint16_t unit) {
+bool IsAsciiAlphanumeric(uint32_t unit) {
   return (unit >= '0' && unit <= '9') || (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z');
 }
 
 // Outside a class; "]" and "}" stand for themselves in PCRE2 but are left to it.
-bool IsMetacharacter(uint16_t unit) {
+bool IsMetacharacter(uint32_t unit) {
   switch (unit) {
     case '\\': case '^': case '$': case '.': case '[': case ']': case '|':
     case '(': case ')': case '?': case '*': case '+': case '{': case '}':
@@ -22,15 +22,16 @@ bool IsMetacharacter(uint16_t unit) {
   }
 }
 
+template <typename Unit>
 class Parser {
  public:
-  Parser(const uint16_t* units, size_t length) : units_(units), length_(length) {}
+  Parser(const Unit* units, size_t length) : units_(units), length_(length) {}
 
   bool ParseAll(LiteralNode& root) { return ParseAlternation(root, 0) && at_ == length_; }
 
  private:
   bool AtEnd() const { return at_ >= length_; }
-  uint16_t Peek(size_t ahead = 0) const { return at_ + ahead < length_ ? units_[at_ + ahead] : 0; }
+  uint32_t Peek(size_t ahead = 0) const { return at_ + ahead < length_ ? units_[at_ + ahead] : 0; }
   bool Has(size_t ahead) const { return at_ + ahead < length_; }
 
   bool ParseAlternation(LiteralNode& node, int depth) {
@@ -53,11 +54,11 @@ class Parser {
   }
 
   bool ParseItem(LiteralNode& node, int depth) {
-    const uint16_t unit = Peek();
+    const uint32_t unit = Peek();
     if (unit == '(') return ParseGroup(node, depth);
     if (unit == '[') return ParseClass(node);
     node.kind = LiteralNode::Kind::kCharacters;
-    uint16_t literal = 0;
+    uint32_t literal = 0;
     if (unit == '\\') {
       if (!ParseEscape(literal)) return false;
     } else {
@@ -70,9 +71,9 @@ class Parser {
   }
 
   // Only "\" before an ASCII character that is no letter or digit: that character.
-  bool ParseEscape(uint16_t& literal) {
+  bool ParseEscape(uint32_t& literal) {
     if (!Has(1)) return false;
-    const uint16_t escaped = Peek(1);
+    const uint32_t escaped = Peek(1);
     if (escaped >= 0x80 || IsAsciiAlphanumeric(escaped)) return false;
     literal = escaped;
     at_ += 2;
@@ -96,8 +97,8 @@ class Parser {
 
   // A member: a literal unit or an escaped ASCII non-alphanumeric. "[" may open
   // a POSIX class and "-" other than first or last is left to PCRE2.
-  bool ParseClassAtom(uint16_t& member, bool first) {
-    const uint16_t unit = Peek();
+  bool ParseClassAtom(uint32_t& member, bool first) {
+    const uint32_t unit = Peek();
     if (unit == '\\') return ParseEscape(member);
     if (unit == '[') return false;
     if (unit == '-' && !first && !(Has(1) && Peek(1) == ']')) return false;
@@ -112,10 +113,10 @@ class Parser {
     if (AtEnd() || Peek() == '^' || Peek() == ']') return false;
     bool first = true;
     while (!AtEnd() && Peek() != ']') {
-      uint16_t low = 0;
+      uint32_t low = 0;
       if (!ParseClassAtom(low, first)) return false;
       first = false;
-      uint16_t high = low;
+      uint32_t high = low;
       if (Peek() == '-' && Has(1) && Peek(1) != ']') {
         ++at_;
         if (AtEnd() || !ParseClassAtom(high, false) || high < low) return false;
@@ -127,28 +128,37 @@ class Parser {
     return true;
   }
 
-  bool AddRange(std::vector<uint16_t>& members, uint16_t low, uint16_t high) {
+  bool AddRange(std::vector<uint32_t>& members, uint32_t low, uint32_t high) {
     if (high - low + 1u > kMaxClassUnits - classUnits_) return false;
     classUnits_ += high - low + 1u;
     for (uint32_t unit = low; unit <= high; ++unit) {
-      // No row converts to a surrogate.
-      if (unit < 0xD800 || unit > 0xDFFF) members.push_back(static_cast<uint16_t>(unit));
+      // No row converts to a surrogate, and no valid UTF-8 holds one.
+      if (unit < 0xD800 || unit > 0xDFFF) members.push_back(unit);
     }
     return true;
   }
 
-  const uint16_t* units_;
+  const Unit* units_;
   size_t length_;
   size_t at_ = 0;
   size_t classUnits_ = 0;
 };
 
+template <typename Unit>
+bool ParseWith(const Unit* units, size_t length, LiteralNode& root) {
+  root = LiteralNode();
+  Parser<Unit> parser(units, length);
+  return parser.ParseAll(root);
+}
+
 }  // namespace
 
 bool ParseLiteralExpression(const uint16_t* units, size_t length, LiteralNode& root) {
-  root = LiteralNode();
-  Parser parser(units, length);
-  return parser.ParseAll(root);
+  return ParseWith(units, length, root);
+}
+
+bool ParseLiteralExpression(const uint32_t* codePoints, size_t length, LiteralNode& root) {
+  return ParseWith(codePoints, length, root);
 }
 
 }  // namespace zelvo_regex

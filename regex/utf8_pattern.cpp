@@ -47,7 +47,7 @@ unsigned char RequiredAsciiByte(uint32_t type, uint32_t unit) {
 bool HasPartnerOutsideAscii(unsigned char letter) { return letter == 'k' || letter == 's'; }
 
 bool Utf8Pattern::Compile(const unsigned char* expression, size_t length, const PatternOptions& options,
-                          std::string& error) {
+                          bool prepareJit, std::string& error) {
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
   code_.reset(pcre2_compile_8(expression, length, CompileOptionsOf(options), &errorCode, &errorOffset, nullptr));
@@ -63,7 +63,8 @@ bool Utf8Pattern::Compile(const unsigned char* expression, size_t length, const 
     error = "out of memory";
     return false;
   }
-  PrepareJit();
+  jitReady_ = false;
+  if (prepareJit) PrepareJit();
   LearnRequiredBytes();
   return true;
 }

@@ -17,8 +17,10 @@ namespace zelvo_regex {
 class Utf8Pattern {
  public:
   // False with `error` set when the expression (UTF-8) does not compile; text
-  // that is not valid UTF-8 is one such expression.
-  bool Compile(const unsigned char* expression, size_t length, const PatternOptions& options, std::string& error);
+  // that is not valid UTF-8 is one such expression. Without `prepareJit` only
+  // the interpreter serves (for a pattern rarely matched).
+  bool Compile(const unsigned char* expression, size_t length, const PatternOptions& options, bool prepareJit,
+               std::string& error);
 
   // 1 for a match, 0 for none, -1 with `error` set when matching failed.
   int Match(const unsigned char* bytes, size_t length, std::string& error) const;
