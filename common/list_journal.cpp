@@ -219,13 +219,13 @@ bool WriteWholeFile(platform::File& file, const std::string& bytes) {
 
 LockedList::LockedList(const std::string& resolved, Without without, uint32_t waitMs)
     : lock_(resolved, waitMs),
-      usable_(lock_.held() ? Settled(resolved) : without == Without::GoOn && !JournalFound(resolved)) {}
+      usable_(lock_.held() ? Settled(resolved) : without == Without::GoOn && !LeftoversFound(resolved)) {}
 
 bool LockedList::Settled(const std::string& resolved) {
   return PutCompleteTemporaryInPlace(resolved) && SettleJournal(resolved);
 }
 
-bool LockedList::JournalFound(const std::string& resolved) {
+bool LockedList::LeftoversFound(const std::string& resolved) {
   const std::string journal = ListJournalName(resolved);
   return (!journal.empty() && platform::FileExists(journal)) || CompleteTemporaryAwaits(resolved);
 }

@@ -35,8 +35,8 @@ std::vector<std::string> SetAsideNames(const std::string& list);
 
 // The list's lock, and what a killed write-back left settled: a complete
 // temporary put where the list's name holds nothing, a journal applied or set
-// aside. A journal found without the lock may belong to a rewrite still
-// running, and leaves the list unusable this time.
+// aside. A journal or a complete temporary found without the lock may belong
+// to a write-back still running, and leaves the list unusable this time.
 class LockedList {
  public:
   // When the wait ends without the lock: the load and the write-back go on rather
@@ -48,7 +48,7 @@ class LockedList {
 
  private:
   static bool Settled(const std::string& resolved);
-  static bool JournalFound(const std::string& resolved);
+  static bool LeftoversFound(const std::string& resolved);
   platform::ListLock lock_;
   bool usable_;
 };
