@@ -42,6 +42,11 @@ std::string SettingsText(const std::string& outFolder, const WorkingDirectory& d
 // program is closed again. Nothing when it does not come up.
 std::optional<double> TrivialWindowStart(const std::string& outFolder, const WorkingDirectory& directory);
 
+struct StartTimes {
+  double seenWithRows = 0;  // the first moment the painted list shows any row
+  double seenFilled = 0;    // the first moment it shows all of them
+};
+
 class PickerSession {
  public:
   explicit PickerSession(std::string outFolder) : outFolder_(std::move(outFolder)) {}
@@ -49,16 +54,17 @@ class PickerSession {
   PickerSession(const PickerSession&) = delete;
   PickerSession& operator=(const PickerSession&) = delete;
 
-  // Starts the picker in `directory` and returns the milliseconds from the
-  // process start until its main window is shown and painted with `expectedRows`
-  // rows in its list; nothing when that does not happen (the reason goes to `failure`).
-  std::optional<double> Start(const WorkingDirectory& directory, int expectedRows,
-                              std::string* failure);
+  // Starts the picker in `directory` and times it from the process start until
+  // its main window and list are painted, with rows and with all `expectedRows`;
+  // nothing when that does not happen (the reason goes to `failure`).
+  std::optional<StartTimes> Start(const WorkingDirectory& directory, int expectedRows,
+                                  std::string* failure);
   // Asks the picker to close as a user would, and kills it if it will not.
   void Close();
 
-  // Empties the name box, types all of `query` but its last byte, then returns
-  // the milliseconds from sending the last byte until the list is painted.
+  // Empties the name box, types all of `query` but its last byte, then posts
+  // the last byte and a marker behind it, as a user's key arrives, and returns
+  // the milliseconds until the marker is handled and the list painted.
   double TypeQuery(const std::string& query);
   // Milliseconds to paint the picker's list once more, contents unchanged.
   double PaintOnly();
@@ -69,12 +75,14 @@ class PickerSession {
 
  private:
   void FlushPendingPaints();
+  void WaitForMarker(WPARAM marker) const;
 
   std::string outFolder_;
   ChildProcess process_;
   HWND mainWindow_ = nullptr;
   HWND nameEdit_ = nullptr;
   HWND list_ = nullptr;
+  WPARAM lastMarker_ = 0;
 };
 
 }  // namespace picker_bench
