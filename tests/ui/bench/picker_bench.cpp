@@ -62,6 +62,7 @@ struct ResultRow {
   Summary floor;
   Summary floorPaint;
   Summary seenWithRows;  // start-ups only
+  Summary peakMiB;       // start-ups only
   double ratioTarget = 0;    // picker within this many floors (keystrokes) or trivial starts
   std::string note;
 };
@@ -217,6 +218,7 @@ bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList
   start.picker = startUps->picker;
   start.seenWithRows = startUps->seenWithRows;
   start.floor = startUps->trivial;
+  start.peakMiB = startUps->peakMiB;
   start.note = PeakNote(startUps->peakMiB);
   table.push_back(start);
   for (const QueryCase& query : kQueries) {
@@ -267,6 +269,7 @@ bool MeasureEmptyStartUps(const std::string& outFolder, PickerSession& session,
       row.picker = startUps->picker;
       row.seenWithRows = startUps->seenWithRows;
       row.floor = startUps->trivial;
+      row.peakMiB = startUps->peakMiB;
       row.note = PeakNote(startUps->peakMiB);
     } else {
       row.note = failure.empty() ? "the settings could not be written" : failure;
@@ -343,6 +346,7 @@ void PrintRecords(const std::vector<ResultRow>& table) {
       PrintRecord(row, "seen", row.seenWithRows.median);
       PrintRecord(row, "seen-ratio", row.seenWithRows.median / row.floor.median);
     }
+    if (row.peakMiB.valid) PrintRecord(row, "peak-MiB", row.peakMiB.median);
   }
   std::fflush(stdout);
 }
