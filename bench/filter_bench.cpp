@@ -165,7 +165,28 @@ bool oursOnly = true;  // the baselines are Linux programs and libraries
 bool oursOnly = false;
 #endif
 bool smoke = false;
+bool records = false;  // --records: each figure once more, one a line, for scripts/bench
 std::string only;  // --only=LABEL: one query
+
+void PrintRecord(size_t rows, const std::string& name, const char* figure, double value) {
+  if (records) std::printf("record\tfilter:%zu:%s:%s\t%.4f\n", rows, name.c_str(), figure, value);
+}
+
+void PrintRecords(const Row& r) {
+  const std::pair<const char*, EngineId> figures[] = {
+      {"match", kOurMatch}, {"byrow", kRowByRow}, {"pass", kOurPass},   {"expand", kExpand},
+      {"floor", kFloor},    {"block", kBlockFloor}, {"pcre2", kPcre2}, {"onig", kOniguruma},
+      {"fzf", kFzf},        {"fzf-exact", kFzfExact}, {"grep", kGrep}};
+  for (const auto& [figure, id] : figures) {
+    if (!r.engines[id].times.empty()) PrintRecord(r.rows, r.label, figure, r.Ms(id));
+  }
+  PrintRecord(r.rows, r.label, "found", static_cast<double>(r.engines[kOurPass].rows));
+  PrintRecord(r.rows, r.label, "byrow/match", r.RowByRowRatio());
+  if (oursOnly) return;
+  PrintRecord(r.rows, r.label, "match/pcre2", r.Matching() / r.Ms(kPcre2));
+  PrintRecord(r.rows, r.label, "onig/match", r.Ms(kOniguruma) / r.Matching());
+  PrintRecord(r.rows, r.label, "fzf/pass", r.Ms(kFzf) / r.Ms(kOurPass));
+}
 
 struct Tables {
   BookmarkTable& table;
@@ -315,6 +336,7 @@ void PrintAims(const std::vector<Row>& rows) {
 // text without that byte, which left the first token's verdicts kept, beside the
 // same pass from nothing. Interleaved; medians.
 struct TypingCase {
+  const char* id;
   const char* label;
   std::string text;
   bool migemo;
@@ -338,6 +360,9 @@ void MeasureTyping(size_t rows, const std::vector<TypingCase>& cases) {
     }
     std::printf("%9zu  %-24s %10.2f %12.2f %6.2f\n", rows, c.label, kept.Median(), afresh.Median(),
                 kept.Median() / afresh.Median());
+    PrintRecord(rows, std::string("typing/") + c.id, "kept", kept.Median());
+    PrintRecord(rows, std::string("typing/") + c.id, "afresh", afresh.Median());
+    PrintRecord(rows, std::string("typing/") + c.id, "kept/afresh", kept.Median() / afresh.Median());
   }
 }
 
@@ -398,9 +423,12 @@ bool MeasureModes(const fs::path& folder, const LibraryPaths& libraries, const M
 
 int main(int argc, char** argv) {
   std::vector<size_t> sizes = {100000, 1000000};
+  bool sizesGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument == "--ours-only") {
+    if (argument == "--records") {
+      records = true;
+    } else if (argument == "--ours-only") {
       oursOnly = true;
     } else if (argument.rfind("--only=", 0) == 0) {
       only = argument.substr(7);
@@ -408,7 +436,9 @@ int main(int argc, char** argv) {
       smoke = true;
       sizes = {2000};
     } else {
-      sizes = {static_cast<size_t>(std::stoul(argument))};
+      if (!sizesGiven) sizes.clear();
+      sizesGiven = true;
+      sizes.push_back(static_cast<size_t>(std::stoul(argument)));
     }
   }
   const LibraryPaths libraries = FindLibraries(argv[0]);
@@ -471,11 +501,13 @@ int main(int argc, char** argv) {
       if (!only.empty() && query.label != only) continue;
       results.push_back(Measure(Tables{table, sjisLines, utf8Lines, block, files}, query));
       PrintRow(results.back());
+      PrintRecords(results.back());
     }
     if (only.empty()) {
-      MeasureTyping(size, {{"doc*pro", "doc*pro", false},
-                           {"doc*pro, Migemo", "doc*pro", true},
-                           {"kensaku*txt, Migemo", "kensaku*txt", true}});
+      MeasureTyping(size, {{"doc*pro", "doc*pro", "doc*pro", false},
+                           {"doc*pro/M", "doc*pro, Migemo", "doc*pro", true},
+                           {"kensaku*txt/M", "kensaku*txt, Migemo", "kensaku*txt", true}});
+      PrintHeader();
     }
     BookmarkTable utf8Table;
     for (const std::string& line : sjisLines) utf8Table.lines.push_back(FromShiftJis(line));

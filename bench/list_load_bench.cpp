@@ -51,6 +51,18 @@ double MedianOf(std::vector<double> times) {
   return times[times.size() / 2];
 }
 
+bool records = false;  // --records: each figure once more, one a line, for scripts/bench
+
+void PrintRecord(size_t lines, const char* name, const char* figure, double value) {
+  if (records) std::printf("record\tlist:%zu:%s:%s\t%.4f\n", lines, name, figure, value);
+}
+
+void PrintRecords(size_t lines, const char* name, const Times& times, const Times& baseline) {
+  PrintRecord(lines, name, "ms", MedianOf(times.ms));
+  PrintRecord(lines, name, "baseline", MedianOf(baseline.ms));
+  PrintRecord(lines, name, "ratio", MedianOf(times.ratio));
+}
+
 void PrintTimes(const char* what, const Times& times, const Times& baseline, const char* baselineName) {
   const auto [ratioLow, ratioHigh] = std::minmax_element(times.ratio.begin(), times.ratio.end());
   const auto [low, high] = std::minmax_element(baseline.ms.begin(), baseline.ms.end());
@@ -145,8 +157,12 @@ int main(int argc, char** argv) {
   // freed, not inside the next timing.
   mallopt(M_MXFAST, 0);
 #endif
-  const size_t count = argc > 1 ? std::stoul(argv[1]) : 1000000;
-  const int runs = std::max(argc > 2 ? std::stoi(argv[2]) : 5, 1);
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto option = std::find(arguments.begin(), arguments.end(), "--records");
+  records = option != arguments.end();
+  if (records) arguments.erase(option);
+  const size_t count = !arguments.empty() ? std::stoul(arguments[0]) : 1000000;
+  const int runs = std::max(arguments.size() > 1 ? std::stoi(arguments[1]) : 5, 1);
   const std::string stem = "zelvo-list-bench-" + std::to_string(getpid());
   const fs::path file = fs::temp_directory_path() / (stem + ".txt");
   const fs::path plainFile = fs::temp_directory_path() / (stem + "-plain.txt");
@@ -175,23 +191,32 @@ int main(int argc, char** argv) {
   PrintTimes("BuildEntryTable", entries, plain, "plain read");
   PrintTimes("BuildKeywordTable", keywords, plain, "plain read");
   PrintTimes("LoadListFile (strings)", lineArray, plain, "plain read");
+  PrintRecords(rows, "load", entries, plain);
+  PrintRecords(rows, "keywords", keywords, plain);
+  PrintRecords(rows, "strings", lineArray, plain);
 
-  const std::pair<const char*, Close> kinds[] = {{"unchanged, nothing deleted", Close::Unchanged},
-                                                 {"4 rows deleted", Close::FourDeletions},
-                                                 {"4 deleted, rows appended", Close::RowsAppended},
-                                                 {"4 deleted, a row moved", Close::RowMoved}};
+  struct Kind {
+    const char* label;
+    const char* id;
+    Close close;
+  };
+  const Kind kinds[] = {{"unchanged, nothing deleted", "close-unchanged", Close::Unchanged},
+                        {"4 rows deleted", "close-deleted", Close::FourDeletions},
+                        {"4 deleted, rows appended", "close-appended", Close::RowsAppended},
+                        {"4 deleted, a row moved", "close-moved", Close::RowMoved}};
   std::vector<std::string> expected;
-  for (const auto& kind : kinds) expected.push_back(Joined(ExpectedRows(bookmarks, kind.second)));
+  for (const Kind& kind : kinds) expected.push_back(Joined(ExpectedRows(bookmarks, kind.close)));
   std::vector<CloseTimes> closes(std::size(kinds));
   for (int run = 0; run < runs; ++run) {
     for (size_t k = 0; k < closes.size(); ++k) {
-      TimeOneClose(file, plainFile, bookmarks, expected[k], kinds[k].second, closes[k]);
+      TimeOneClose(file, plainFile, bookmarks, expected[k], kinds[k].close, closes[k]);
     }
   }
   std::printf("write-back at close, beside a write and flush of the bytes it leaves\n");
   bool wrong = false;
   for (size_t k = 0; k < closes.size(); ++k) {
-    PrintTimes(kinds[k].first, closes[k].close, closes[k].plain, "write+flush");
+    PrintTimes(kinds[k].label, closes[k].close, closes[k].plain, "write+flush");
+    PrintRecords(rows, kinds[k].id, closes[k].close, closes[k].plain);
     if (closes[k].wrong) std::printf("    the close did not leave the bytes expected\n");
     wrong = wrong || closes[k].wrong;
   }

@@ -1,6 +1,7 @@
 // Measures the real picker under Wine: start-up with 1,000 to 1,000,000 bookmarks,
 // and keystroke-to-painted-list against the cost of merely filling and painting
-// a list of the same rows in this process. Prints a table; judges nothing.
+// a list of the same rows in this process. Prints a table (and, with --records,
+// one line per figure for scripts/bench); judges nothing.
 #include <windows.h>
 
 #include <cstdio>
@@ -28,41 +29,46 @@ struct SizePlan {
   int startRepetitions;
   int keystrokeRepetitions;
 };
-const SizePlan kSizes[] = {{1000, 7, 15}, {10000, 7, 15}, {100000, 5, 9}, {1000000, 3, 3}};
+// A start with a million rows takes many seconds under Wine: fewer of them there.
+const SizePlan kSizes[] = {{1000, 7, 15}, {10000, 7, 15}, {100000, 5, 9}, {1000000, 3, 5}};
 
 // The keystroke timed is the query's last byte: for "doc" it changes the first
 // token, for "doc*pro" the last of two, whose first the filter has kept.
 struct QueryCase {
+  const char* id;  // the figure's name in the records
   const char* label;
   const char* query;
   std::vector<std::string> plainTokens;  // empty: the rows cannot be worked out here
+  bool alsoMigemoOff;                    // timed once more without expansion
   double targetMigemoOff;                // picker within this many floors; 0: no aim
   double targetMigemoOn;
 };
+// `ka` expands to the longest pattern (2 KB) and leaves most rows.
 const QueryCase kQueries[] = {
-    {"first token \"doc\"", "doc", {"doc"}, 0, 0},
-    {"last of two tokens \"doc*pro\"", "doc*pro", {"doc", "pro"}, 1.3, 2.0},
-    {"Migemo, first token \"kensaku\"", "kensaku", {}, 0, 0},
-    {"Migemo, last of two \"kensaku*txt\"", "kensaku*txt", {}, 0, 2.0},
+    {"ka", "Migemo, first token \"ka\"", "ka", {"ka"}, false, 0, 0},
+    {"doc", "first token \"doc\"", "doc", {"doc"}, true, 0, 0},
+    {"doc*pro", "last of two tokens \"doc*pro\"", "doc*pro", {"doc", "pro"}, true, 1.3, 2.0},
+    {"kensaku", "Migemo, first token \"kensaku\"", "kensaku", {}, false, 0, 0},
+    {"kensaku*txt", "Migemo, last of two \"kensaku*txt\"", "kensaku*txt", {}, false, 0, 2.0},
 };
 
 struct ResultRow {
   std::string size;
+  std::string id;
   std::string label;
   int rows = -1;
   Summary picker;
   Summary pickerPaint;
   Summary floor;
   Summary floorPaint;
+  Summary seenWithRows;  // start-ups only
+  Summary peakMiB;       // start-ups only
   double ratioTarget = 0;    // picker within this many floors (keystrokes) or trivial starts
   std::string note;
 };
 
-// Start-up, seen with its first rows, within this many starts of the trivial
-// window program (0: no aim); the whole fill has no aim of its own.
-double StartUpRatioTarget(int bookmarks) {
-  return bookmarks == 1000000 ? 2.0 : bookmarks == 1000 || bookmarks == 100000 ? 1.3 : 0;
-}
+// Start-up within this many starts of the trivial window program (0: no aim).
+double StartUpRatioTarget(int bookmarks) { return bookmarks == 1000 ? 1.3 : 0; }
 
 bool WriteSettings(const std::string& outFolder, WorkingDirectory& directory, bool migemoOn) {
   return directory.Write("zelvobookmark.ini", SettingsText(outFolder, directory, kGeometry, migemoOn)) &&
@@ -70,8 +76,8 @@ bool WriteSettings(const std::string& outFolder, WorkingDirectory& directory, bo
 }
 
 struct StartUps {
-  Summary picker;  // seen with its first rows
-  Summary filled;  // with every row
+  Summary picker;
+  Summary seenWithRows;
   Summary trivial;
   Summary peakMiB;  // the picker's peak working set, read in each run before it closes
 };
@@ -82,7 +88,7 @@ struct StartUps {
 std::optional<StartUps> MeasureStartUps(PickerSession& session, WorkingDirectory& directory,
                                         const std::string& listBytes, int bookmarks, int repetitions,
                                         const std::string& outFolder, std::string* failure) {
-  std::vector<double> samples, filledSamples, trivialSamples, peaks;
+  std::vector<double> samples, seenSamples, trivialSamples, peaks;
   for (int start = 0; start <= repetitions; ++start) {
     // Rewritten each time so that no earlier run's write-back can change the input.
     if (!directory.Write("bookmarks.txt", listBytes)) {
@@ -93,12 +99,14 @@ std::optional<StartUps> MeasureStartUps(PickerSession& session, WorkingDirectory
     if (trivial) trivialSamples.push_back(*trivial);
     const std::optional<StartTimes> elapsed = session.Start(directory, bookmarks, failure);
     if (!elapsed) return std::nullopt;
-    if (start > 0) samples.push_back(elapsed->seen);
-    if (start > 0) filledSamples.push_back(elapsed->filled);
+    if (start > 0) {
+      samples.push_back(elapsed->seenFilled);
+      seenSamples.push_back(elapsed->seenWithRows);
+    }
     peaks.push_back(session.PeakWorkingSetMiB());
     if (start < repetitions) session.Close();
   }
-  return StartUps{Summarise(samples), Summarise(filledSamples), Summarise(trivialSamples), Summarise(peaks)};
+  return StartUps{Summarise(samples), Summarise(seenSamples), Summarise(trivialSamples), Summarise(peaks)};
 }
 
 // Whether every row of `expected` is in `shown`, in the same order.
@@ -140,6 +148,7 @@ ResultRow MeasureQuery(PickerSession& session, FloorList& floor, const Bookmarks
                        const QueryCase& query, bool migemoOn, int repetitions) {
   ResultRow row;
   row.size = std::to_string(bookmarks.lines.size());
+  row.id = std::string(query.id) + (migemoOn ? "/M" : "");
   row.label = std::string(query.label) + (migemoOn ? "" : ", Migemo off");
   row.ratioTarget = migemoOn ? query.targetMigemoOn : query.targetMigemoOff;
   // One unrecorded pass gives the rows the query leaves, read back once: the
@@ -185,12 +194,13 @@ std::string PeakNote(const Summary& peak) {
 }
 
 bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList& floor,
-                 const SizePlan& plan, bool startOnly, std::vector<ResultRow>& table) {
+                 const SizePlan& plan, std::vector<ResultRow>& table) {
   const Bookmarks bookmarks = GenerateBookmarks(plan.bookmarks);
   WorkingDirectory directory(std::to_string(plan.bookmarks));
   ResultRow start;
   start.size = std::to_string(plan.bookmarks);
-  start.label = "start-up seen, Migemo on";
+  start.id = "start/M";
+  start.label = "start-up, Migemo on";
   start.rows = plan.bookmarks;
   start.ratioTarget = StartUpRatioTarget(plan.bookmarks);
   std::string failure;
@@ -206,18 +216,11 @@ bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList
     return false;
   }
   start.picker = startUps->picker;
+  start.seenWithRows = startUps->seenWithRows;
   start.floor = startUps->trivial;
+  start.peakMiB = startUps->peakMiB;
   start.note = PeakNote(startUps->peakMiB);
   table.push_back(start);
-  ResultRow filled = start;
-  filled.label = "start-up filled, Migemo on";
-  filled.picker = startUps->filled;
-  filled.ratioTarget = 0;
-  table.push_back(filled);
-  if (startOnly) {
-    session.Close();
-    return true;
-  }
   for (const QueryCase& query : kQueries) {
     table.push_back(MeasureQuery(session, floor, bookmarks, query, true, plan.keystrokeRepetitions));
   }
@@ -237,7 +240,7 @@ bool MeasureSize(const std::string& outFolder, PickerSession& session, FloorList
     return false;
   }
   for (const QueryCase& query : kQueries) {
-    if (query.plainTokens.empty()) continue;
+    if (!query.alsoMigemoOff) continue;
     table.push_back(MeasureQuery(session, floor, bookmarks, query, false, plan.keystrokeRepetitions));
   }
   session.Close();
@@ -253,6 +256,7 @@ bool MeasureEmptyStartUps(const std::string& outFolder, PickerSession& session,
     WorkingDirectory directory(migemoOn ? "empty-migemo" : "empty");
     ResultRow row;
     row.size = "0";
+    row.id = migemoOn ? "start/M" : "start";
     row.label = migemoOn ? "start-up, Migemo on" : "start-up, Migemo off";
     row.rows = 0;
     std::string failure;
@@ -263,7 +267,9 @@ bool MeasureEmptyStartUps(const std::string& outFolder, PickerSession& session,
     session.Close();
     if (startUps) {
       row.picker = startUps->picker;
+      row.seenWithRows = startUps->seenWithRows;
       row.floor = startUps->trivial;
+      row.peakMiB = startUps->peakMiB;
       row.note = PeakNote(startUps->peakMiB);
     } else {
       row.note = failure.empty() ? "the settings could not be written" : failure;
@@ -310,12 +316,12 @@ void PrintRow(const ResultRow& row) {
 }
 
 void PrintTable(const std::vector<ResultRow>& table) {
-  std::printf("\nMedians in milliseconds. start-up seen: process start until the main window is shown\n"
-              "and painted with its first rows; filled: until its list holds every row, painted\n"
-              "(one unrecorded warm-up start first); its\n"
+  std::printf("\nMedians in milliseconds. start-up: process start until the main window is shown\n"
+              "and painted with every row in its list (one unrecorded warm-up start first); its\n"
               "floor is a trivial window program started the same way, in turns with the picker,\n"
-              "until its window is shown and painted. Keystrokes: the last byte sent to the name box until its list is\n"
-              "painted. paint: a repaint of the same list alone. floor: an in-process LISTBOX of\n"
+              "until its window is shown and painted. Keystrokes: the last byte and a marker behind it\n"
+              "posted to the name box, until the marker is handled and the list painted.\n"
+              "paint: a repaint of the same list alone. floor: an in-process LISTBOX of\n"
               "the same size, font and rows, refilled with redrawing off and painted.\n\n");
   std::printf("%7s  %-34s %6s %10s %13s %8s %9s %8s %6s  %-15s %-6s %s\n", "size", "case", "rows",
               "picker", "picker range", "paint", "floor", "f.paint", "ratio", "target", "", "note");
@@ -323,17 +329,41 @@ void PrintTable(const std::vector<ResultRow>& table) {
   std::fflush(stdout);
 }
 
+// One line per figure, "record<TAB>picker:<size>:<case>:<figure><TAB><value>":
+// medians of this run, which scripts/bench gathers over several runs.
+void PrintRecord(const ResultRow& row, const char* figure, double value) {
+  std::printf("record\tpicker:%s:%s:%s\t%.4f\n", row.size.c_str(), row.id.c_str(), figure, value);
+}
+
+void PrintRecords(const std::vector<ResultRow>& table) {
+  for (const ResultRow& row : table) {
+    if (!row.picker.valid || !row.floor.valid || row.floor.median <= 0) continue;
+    PrintRecord(row, "ours", row.picker.median);
+    PrintRecord(row, "floor", row.floor.median);
+    PrintRecord(row, "ratio", row.picker.median / row.floor.median);
+    if (row.rows >= 0) PrintRecord(row, "rows", row.rows);
+    if (row.seenWithRows.valid) {
+      PrintRecord(row, "seen", row.seenWithRows.median);
+      PrintRecord(row, "seen-ratio", row.seenWithRows.median / row.floor.median);
+    }
+    if (row.peakMiB.valid) PrintRecord(row, "peak-MiB", row.peakMiB.median);
+  }
+  std::fflush(stdout);
+}
+
+bool IsOption(const std::string& argument) { return argument.rfind("--", 0) == 0; }
+
 bool IsChosen(int bookmarks, int argc, char** argv) {
   bool anySize = false;
   for (int argument = 1; argument < argc; ++argument) {
-    if (std::string(argv[argument]).rfind("--", 0) == 0) continue;
+    if (IsOption(argv[argument])) continue;
     anySize = true;
     if (std::to_string(bookmarks) == argv[argument]) return true;
   }
   return !anySize;
 }
 
-bool HasOption(int argc, char** argv, const char* option) {
+bool HasOption(const char* option, int argc, char** argv) {
   for (int argument = 1; argument < argc; ++argument) {
     if (std::string(argv[argument]) == option) return true;
   }
@@ -356,7 +386,7 @@ std::vector<std::string> MissingFiles(const std::string& outFolder) {
 
 // Arguments, when given, pick the list sizes to run (1000, 10000, 100000, 1000000);
 // --smoke runs 1,000 bookmarks once, as CTest does, to keep the benchmark working;
-// --start-only times the start-ups alone.
+// --records adds the figures one a line.
 int main(int argc, char** argv) {
   using namespace picker_bench;
   const std::string outFolder = ProgramPath("");
@@ -377,14 +407,14 @@ int main(int argc, char** argv) {
   PickerSession session(outFolder);
   std::vector<ResultRow> table;
   bool allMeasured = MeasureEmptyStartUps(outFolder, session, table);
-  const bool smoke = HasOption(argc, argv, "--smoke");
-  const bool startOnly = HasOption(argc, argv, "--start-only");
+  const bool smoke = HasOption("--smoke", argc, argv);
   for (const SizePlan& plan : kSizes) {
     if (smoke && plan.bookmarks != 1000) continue;
     if (!smoke && !IsChosen(plan.bookmarks, argc, argv)) continue;
     const SizePlan run = smoke ? SizePlan{plan.bookmarks, 1, 1} : plan;
-    allMeasured = MeasureSize(outFolder, session, floor, run, startOnly, table) && allMeasured;
+    allMeasured = MeasureSize(outFolder, session, floor, run, table) && allMeasured;
   }
   PrintTable(table);
+  if (HasOption("--records", argc, argv)) PrintRecords(table);
   return allMeasured ? 0 : 1;
 }

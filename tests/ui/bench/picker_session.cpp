@@ -18,6 +18,9 @@ constexpr int kNameEditId = 2000;
 constexpr DWORD kStartTimeoutMs = 120000;
 constexpr DWORD kExitTimeoutMs = 60000;
 constexpr UINT kCountTimeoutMs = 60000;
+// The marker posted behind a key: a text limit far above any query, which the
+// name box keeps and reports back, so that setting it changes nothing typed.
+constexpr WPARAM kMarkerBase = 1 << 20;
 
 std::optional<LRESULT> RowCountOf(HWND list) {
   DWORD_PTR count = 0;
@@ -87,22 +90,22 @@ std::optional<StartTimes> PickerSession::Start(const WorkingDirectory& directory
     *failure = "the picker could not be started";
     return std::nullopt;
   }
-  // An empty list is seen as soon as it is painted; any other with one row or more.
-  const LRESULT firstRows = expectedRows > 0 ? 1 : 0;
-  std::optional<double> seen;
+  std::optional<double> seenWithRows;
   while (stopwatch.ElapsedMs() < kStartTimeoutMs) {
     const HWND window = FindWindowOf(process_.processId(), kMainClass);
     if (window != nullptr && SeenPainted(window)) {
       const HWND list = GetDlgItem(window, kMainListId);
       const std::optional<LRESULT> count = list != nullptr ? RowCountOf(list) : std::nullopt;
       const bool painted = count && SeenPainted(list);
-      if (!seen && painted && *count >= firstRows) seen = stopwatch.ElapsedMs();
-      if (seen && painted && *count == expectedRows) {
+      if (painted && !seenWithRows && (*count > 0 || expectedRows == 0)) {
+        seenWithRows = stopwatch.ElapsedMs();
+      }
+      if (painted && *count == expectedRows) {
         const double elapsed = stopwatch.ElapsedMs();
         mainWindow_ = window;
         list_ = list;
         nameEdit_ = GetDlgItem(window, kNameEditId);
-        return StartTimes{*seen, elapsed};
+        return StartTimes{seenWithRows.value_or(elapsed), elapsed};
       }
     }
     if (!process_.running()) {
@@ -162,14 +165,30 @@ void PickerSession::FlushPendingPaints() {
   RedrawWindow(mainWindow_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
+void PickerSession::WaitForMarker(WPARAM marker) const {
+  // Each query is answered only between two of the picker's messages, so the
+  // polling never lands inside the key's handling.
+  for (;;) {
+    DWORD_PTR limit = 0;
+    if (!SendMessageTimeoutA(nameEdit_, EM_GETLIMITTEXT, 0, 0, SMTO_NORMAL, kCountTimeoutMs, &limit)) return;
+    if (limit == marker) return;
+  }
+}
+
 double PickerSession::TypeQuery(const std::string& query) {
   SendText(nameEdit_, "");
   SendCharacters(nameEdit_, query.substr(0, query.size() - 1));
   FlushPendingPaints();
+  const WPARAM marker = kMarkerBase + (lastMarker_ == kMarkerBase ? 1 : 0);
+  lastMarker_ = marker;
+  const unsigned char last = static_cast<unsigned char>(query.back());
+  const UINT scanCode = MapVirtualKeyA(VkKeyScanA(static_cast<char>(last)) & 0xFF, MAPVK_VK_TO_VSC);
   const Stopwatch stopwatch;
-  // WM_CHAR is sent, not posted: the filter pass has run when it returns.
-  SendCharacters(nameEdit_, query.substr(query.size() - 1));
-  PaintNow(list_);
+  PostMessageA(nameEdit_, WM_CHAR, last, 1 | (static_cast<LPARAM>(scanCode & 0xFF) << 16));
+  PostMessageA(nameEdit_, EM_SETLIMITTEXT, marker, 0);
+  WaitForMarker(marker);
+  // The list repaints once the picker's queue is empty, as after any key.
+  while (GetUpdateRect(list_, nullptr, FALSE)) SwitchToThread();
   return stopwatch.ElapsedMs();
 }
 

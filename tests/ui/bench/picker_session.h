@@ -42,11 +42,9 @@ std::string SettingsText(const std::string& outFolder, const WorkingDirectory& d
 // program is closed again. Nothing when it does not come up.
 std::optional<double> TrivialWindowStart(const std::string& outFolder, const WorkingDirectory& directory);
 
-// A start as the user sees it: the main window shown and painted with its first
-// rows (a large list goes on filling after that), and with every row.
 struct StartTimes {
-  double seen = 0;
-  double filled = 0;
+  double seenWithRows = 0;  // the first moment the painted list shows any row
+  double seenFilled = 0;    // the first moment it shows all of them
 };
 
 class PickerSession {
@@ -56,17 +54,17 @@ class PickerSession {
   PickerSession(const PickerSession&) = delete;
   PickerSession& operator=(const PickerSession&) = delete;
 
-  // Starts the picker in `directory` and returns the milliseconds from the
-  // process start until its main window is shown and painted with its first
-  // rows, and with all `expectedRows` rows in its list; nothing when that does
-  // not happen (the reason goes to `failure`).
+  // Starts the picker in `directory` and times it from the process start until
+  // its main window and list are painted, with rows and with all `expectedRows`;
+  // nothing when that does not happen (the reason goes to `failure`).
   std::optional<StartTimes> Start(const WorkingDirectory& directory, int expectedRows,
-                              std::string* failure);
+                                  std::string* failure);
   // Asks the picker to close as a user would, and kills it if it will not.
   void Close();
 
-  // Empties the name box, types all of `query` but its last byte, then returns
-  // the milliseconds from sending the last byte until the list is painted.
+  // Empties the name box, types all of `query` but its last byte, then posts
+  // the last byte and a marker behind it, as a user's key arrives, and returns
+  // the milliseconds until the marker is handled and the list painted.
   double TypeQuery(const std::string& query);
   // Milliseconds to paint the picker's list once more, contents unchanged.
   double PaintOnly();
@@ -77,12 +75,14 @@ class PickerSession {
 
  private:
   void FlushPendingPaints();
+  void WaitForMarker(WPARAM marker) const;
 
   std::string outFolder_;
   ChildProcess process_;
   HWND mainWindow_ = nullptr;
   HWND nameEdit_ = nullptr;
   HWND list_ = nullptr;
+  WPARAM lastMarker_ = 0;
 };
 
 }  // namespace picker_bench
