@@ -80,6 +80,29 @@ TEST_P(FilterTest, ListShowsMatchingRows) {
   CloseWithEscape();
 }
 
+// A library of the user's that matches row by row and one that takes many rows a
+// call narrow the list alike: the picker asks the second for all rows at once and
+// the first for each row, as it always did.
+TEST_F(PickerTest, LibrariesWithAndWithoutTheBatchEntryNarrowAlike) {
+  const struct {
+    Box box;
+    const char* typed;
+    Rows expected;
+  } searches[] = {{Box::Name, "memo", {"memo.txt", "memo-old.txt"}},
+                  {Box::Path, "memo*Work", {"D:\\Work\\memo-old.txt"}}};
+  for (const char* library : {"zelvo_fake_regex.dll", "zelvo_fake_regex_rows.dll"}) {
+    for (const auto& search : searches) {
+      SCOPED_TRACE(std::string(library) + ": " + search.typed);
+      settings.Set("dll_path", "bregexpDll", ProgramPath(library));
+      WriteBookmarks(ListBytes(kBookmarks));
+      ASSERT_NO_FATAL_FAILURE(StartAndWaitForWindows());
+      SendCharacters(BoxWindow(windows_, search.box), search.typed);
+      EXPECT_EQ(MainRows(), search.expected);
+      CloseWithEscape();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, FilterTest, ::testing::ValuesIn(kFilterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
