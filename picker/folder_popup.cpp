@@ -19,6 +19,7 @@
 #include "picker/picker_state.h"
 #include "picker/popup_parts.h"
 #include "picker/subclass.h"
+#include "picker/row_text.h"
 #include "picker/warning_sound.h"
 #include "picker/window_parts.h"
 #include "platform/win32/exact_ansi.h"
@@ -85,7 +86,7 @@ void AppendEntry(const std::wstring& name) {
     folderTable.folderNames.push_back(*exact);
     folderTable.wideNames.emplace_back();
   } else {
-    folderTable.folderNames.push_back(InUtf8Mode() ? platform::Utf8TextOrMarks(name)
+    folderTable.folderNames.push_back(InUtf8Mode() ? Utf8OfBoxText(name)
                                                    : platform::AnsiTextOrMarks(name));
     folderTable.wideNames.push_back(name);
   }

@@ -31,14 +31,4 @@ std::optional<std::wstring> ExactWideOfUtf8(const std::string& utf8) {
   return wide;
 }
 
-std::string Utf8TextOrMarks(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  const int units = static_cast<int>(wide.size());
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return std::string();
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, &bytes[0], size, nullptr, nullptr);
-  return bytes;
-}
-
 }  // namespace platform

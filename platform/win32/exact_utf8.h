@@ -9,7 +9,5 @@ namespace platform {
 
 std::optional<std::string> ExactUtf8Text(const std::wstring& wide);
 std::optional<std::wstring> ExactWideOfUtf8(const std::string& utf8);
-// The UTF-8 of `wide`, with U+FFFD for each lone surrogate: for showing, never for a path.
-std::string Utf8TextOrMarks(const std::wstring& wide);
 
 }  // namespace platform

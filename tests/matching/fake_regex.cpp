@@ -45,22 +45,21 @@ int Contains(const BREGEXP& compiled, const char* begin, const char* end) {
   return std::search(begin, end, expression, expression + std::strlen(expression)) != end ? 1 : 0;
 }
 
-}  // namespace
-#endif
-
-#ifndef OMIT_BMATCH
-FAKE_EXPORT int BMatch(const char* pattern, const char* begin, const char* end, BREGEXP** handle,
-                       char* message) {
+#if !defined(OMIT_BMATCH) || defined(WITH_UTF8)
+// The one-row entries, in ansi and in UTF-8 mode.
+int MatchOne(const char* pattern, const char* begin, const char* end, BREGEXP** handle, char* message) {
   ++counters.matches;
   message[0] = '\0';
   if (!Compile(pattern, handle)) return -1;
   return Contains(**handle, begin, end);
 }
+
 #endif
 
 #ifdef WITH_BMATCH_ROWS
-FAKE_EXPORT int BMatchRows(const char* pattern, const char* const* rows, const size_t* lengths, int count,
-                           int* results, BREGEXP** handle, char* message) {
+// The many-row entries, in ansi and in UTF-8 mode.
+int MatchMany(const char* pattern, const char* const* rows, const size_t* lengths, int count, int* results,
+              BREGEXP** handle, char* message) {
   ++counters.batches;
   counters.batchRows += count;
   message[0] = '\0';
@@ -74,6 +73,23 @@ FAKE_EXPORT int BMatchRows(const char* pattern, const char* const* rows, const s
     matched += results[row];
   }
   return matched;
+}
+#endif
+
+}  // namespace
+#endif
+
+#ifndef OMIT_BMATCH
+FAKE_EXPORT int BMatch(const char* pattern, const char* begin, const char* end, BREGEXP** handle,
+                       char* message) {
+  return MatchOne(pattern, begin, end, handle, message);
+}
+#endif
+
+#ifdef WITH_BMATCH_ROWS
+FAKE_EXPORT int BMatchRows(const char* pattern, const char* const* rows, const size_t* lengths, int count,
+                           int* results, BREGEXP** handle, char* message) {
+  return MatchMany(pattern, rows, lengths, count, results, handle, message);
 }
 #endif
 
@@ -90,29 +106,14 @@ void CountUtf8Call(const char* pattern) {
 FAKE_EXPORT int BMatchUtf8(const char* pattern, const char* begin, const char* end, BREGEXP** handle,
                            char* message) {
   CountUtf8Call(pattern);
-  ++counters.matches;
-  message[0] = '\0';
-  if (!Compile(pattern, handle)) return -1;
-  return Contains(**handle, begin, end);
+  return MatchOne(pattern, begin, end, handle, message);
 }
 
 #ifdef WITH_BMATCH_ROWS
 FAKE_EXPORT int BMatchRowsUtf8(const char* pattern, const char* const* rows, const size_t* lengths, int count,
                                int* results, BREGEXP** handle, char* message) {
   CountUtf8Call(pattern);
-  ++counters.batches;
-  counters.batchRows += count;
-  message[0] = '\0';
-  if (!Compile(pattern, handle)) {
-    std::fill(results, results + count, -1);
-    return -1;
-  }
-  int matched = 0;
-  for (int row = 0; row < count; ++row) {
-    results[row] = Contains(**handle, rows[row], rows[row] + lengths[row]);
-    matched += results[row];
-  }
-  return matched;
+  return MatchMany(pattern, rows, lengths, count, results, handle, message);
 }
 #endif
 #endif

@@ -61,7 +61,6 @@ TEST(Utf8TextTest, BytesThatAreNotUtf8HaveNoWideForm) {
     EXPECT_EQ(platform::ExactWideOfUtf8("C:\\" + bytes), std::nullopt) << bytes;
   }
   EXPECT_EQ(platform::ExactWideOfUtf8(""), std::optional<std::wstring>(L""));
-  EXPECT_EQ(platform::Utf8TextOrMarks(L"a\xd842"), "a\xef\xbf\xbd");
 }
 
 }  // namespace
