@@ -96,7 +96,7 @@ struct BREGEXP {
     }
     zelvo_regex::LiteralNode bytes;
     zelvo_regex::SpellOutUtf8(characters, options.caseless, bytes);
-    return byteMatcher.Build(bytes, false, false);
+    return byteMatcher.BuildUtf8(bytes, options.caseless);
   }
 
   bool BuildByteMatcher(const uint16_t* expression, size_t length, const zelvo_regex::PatternOptions& options) {

@@ -1,6 +1,7 @@
 #include "regex/byte_matcher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +15,8 @@
 namespace zelvo_regex {
 namespace {
 
+std::atomic<CandidateScan> candidateScan{CandidateScan::kBest};
+
 // Trie nodes one expression may spell out; a larger one stays with PCRE2.
 constexpr size_t kMaxNodes = 200000;
 // A root with more edges than this is looked up by id in a table of its own.
@@ -26,6 +29,8 @@ void SortUnique(std::vector<uint32_t>& values) {
 }
 
 }  // namespace
+
+void SetCandidateScan(CandidateScan scan) { candidateScan.store(scan); }
 
 // A set of code units or ids below 0x10000, as 8 KiB of bits: every pattern
 // builds a few, and a table of 64 Ki entries per pattern cost more than the
@@ -43,7 +48,9 @@ class UnitSet {
 // spells the expression out into trie edges.
 class ByteMatcher::Builder {
  public:
-  Builder(bool doubleByte, bool caseless) : doubleByte_(doubleByte), caseless_(caseless) {}
+  // `asciiOnly`: the units are UTF-8 bytes, of which only ASCII letters fold.
+  Builder(bool doubleByte, bool caseless, bool asciiOnly)
+      : doubleByte_(doubleByte), caseless_(caseless), asciiOnly_(asciiOnly) {}
 
   // What a row's unit reads as: itself, unless folding gave it the id of its set.
   uint32_t IdOf(uint16_t unit) const {
@@ -94,17 +101,24 @@ class ByteMatcher::Builder {
       edgeIdOfUnit_[unit] = unit;
       return true;
     }
-    const std::vector<uint16_t> partners = CaselessPartners(unit, doubleByte_);
+    const std::vector<uint16_t> partners = PartnersOf(unit);
     if (partners.empty()) return true;  // no row holds it: it gets no edge
     // One id per set works only when folding is an equivalence on the row's units.
     for (uint16_t partner : partners) {
-      if (partner != unit && CaselessPartners(partner, doubleByte_) != partners) return false;
+      if (partner != unit && PartnersOf(partner) != partners) return false;
       if (assigned_.Has(partner) && IdOf(partner) != partners.front()) return false;
       assigned_.Add(partner);
       idOverrides_[partner] = partners.front();
     }
     edgeIdOfUnit_[unit] = partners.front();
     return true;
+  }
+
+  std::vector<uint16_t> PartnersOf(uint16_t unit) const {
+    if (!asciiOnly_) return CaselessPartners(unit, doubleByte_);
+    const uint16_t upper = unit >= 'a' && unit <= 'z' ? static_cast<uint16_t>(unit - 0x20) : unit;
+    if (upper < 'A' || upper > 'Z') return {unit};
+    return {upper, static_cast<uint16_t>(upper + 0x20)};
   }
 
   uint32_t ChildOf(uint32_t node, uint32_t id) {
@@ -155,6 +169,7 @@ class ByteMatcher::Builder {
 
   bool doubleByte_;
   bool caseless_;
+  bool asciiOnly_;
   std::unordered_map<uint16_t, uint16_t> idOverrides_;  // row units folded to another id
   std::unordered_map<uint16_t, uint32_t> edgeIdOfUnit_;  // what an expression's unit stands for
   UnitSet done_;      // expression units seen
@@ -164,8 +179,19 @@ class ByteMatcher::Builder {
 };
 
 bool ByteMatcher::Build(const LiteralNode& root, bool doubleByte, bool caseless) {
+  Builder builder(doubleByte, caseless, false);
+  utf8_ = false;
+  return BuildWith(builder, root, doubleByte);
+}
+
+bool ByteMatcher::BuildUtf8(const LiteralNode& bytes, bool caseless) {
+  Builder builder(false, caseless, true);
+  utf8_ = true;
+  return BuildWith(builder, bytes, false);
+}
+
+bool ByteMatcher::BuildWith(Builder& builder, const LiteralNode& root, bool doubleByte) {
   doubleByte_ = doubleByte;
-  Builder builder(doubleByte, caseless);
   if (!builder.AssignIds(root)) return false;
   std::vector<uint32_t> ends;
   if (!builder.Extend({0}, root, ends)) return false;
@@ -191,8 +217,27 @@ bool ByteMatcher::Build(const LiteralNode& root, bool doubleByte, bool caseless)
   BuildDecoding(builder, doubleByte);
   BuildFirstBytes();
   BuildSecondBytes();
+  BuildThirdBytes();
   BuildStartPairs();
+  BuildStartTriples();
+  ChooseScan();
   return true;
+}
+
+void ByteMatcher::ChooseScan() {
+  scan_ = Scan::kBytewise;
+  const CandidateScan allowed = candidateScan.load();
+  if (allowed == CandidateScan::kBest && NibbleScanAvailable()) {
+    scan_ = Scan::kNibbles;
+    nibbleSets_ = NibbleSets();
+    nibbleSets_.Add(firstBytes_.data());
+    if (secondValid_ || thirdValid_) nibbleSets_.Add(secondValid_ ? secondBytes_.data() : nullptr);
+    if (thirdValid_) nibbleSets_.Add(thirdBytes_.data());
+    return;
+  }
+#if defined(__SSE2__)
+  if (allowed != CandidateScan::kBytewise && firstByteCount_ <= kMaxNeedles) scan_ = Scan::kCompares;
+#endif
 }
 
 void ByteMatcher::BuildDecoding(const Builder& builder, bool doubleByte) {
@@ -249,23 +294,20 @@ void ByteMatcher::BuildFirstBytes() {
 
 void ByteMatcher::BuildSecondBytes() {
   secondBytes_.fill(0);
+  secondValid_ = false;
   pairSearch_ = false;
-  if (firstByteCount_ == 0 || firstByteCount_ > kMaxNeedles) return;
+  secondByteCount_ = 0;
+  if (firstByteCount_ == 0) return;
   for (unsigned byte = 0; byte < 256; ++byte) {
     if (firstBytes_[byte] != 0 && !AddSecondBytesAfter(static_cast<unsigned char>(byte))) return;
   }
-  secondByteCount_ = 0;
   for (unsigned byte = 0; byte < 256; ++byte) {
     if (secondBytes_[byte] == 0) continue;
     if (secondByteCount_ < kMaxNeedles) secondNeedles_[secondByteCount_] = static_cast<unsigned char>(byte);
     ++secondByteCount_;
   }
-  pairSearch_ = secondByteCount_ > 0 && secondByteCount_ <= kMaxNeedles;
-  // Unused needles repeat the first, so the search compares with all four unconditionally.
-  for (size_t needle = firstByteCount_; pairSearch_ && needle < kMaxNeedles; ++needle) needles_[needle] = needles_[0];
-  for (size_t needle = secondByteCount_; pairSearch_ && needle < kMaxNeedles; ++needle) {
-    secondNeedles_[needle] = secondNeedles_[0];
-  }
+  secondValid_ = secondByteCount_ > 0;
+  pairSearch_ = secondValid_ && firstByteCount_ <= kMaxNeedles && secondByteCount_ <= kMaxNeedles;
 }
 
 // Marks the bytes that can stand right after `first` in a match that starts with
@@ -291,9 +333,37 @@ bool ByteMatcher::AddSecondBytesAfter(unsigned char first) {
   return true;
 }
 
+// UTF-8 rows only, where each byte of a row is one step in the trie: the bytes
+// that may stand two after a match's first; off where a match may be shorter.
+void ByteMatcher::BuildThirdBytes() {
+  thirdBytes_.fill(0);
+  thirdByteCount_ = 0;
+  thirdValid_ = false;
+  thirdSearch_ = false;
+  if (!utf8_ || firstByteCount_ == 0) return;
+  UnitSet ids;
+  for (uint32_t first = edgeStart_[0]; first < edgeStart_[1]; ++first) {
+    const uint32_t second = edgeChildren_[first];
+    if (accepting_[second] != 0) return;
+    for (uint32_t edge = edgeStart_[second]; edge < edgeStart_[second + 1]; ++edge) {
+      const uint32_t third = edgeChildren_[edge];
+      if (accepting_[third] != 0) return;
+      for (uint32_t last = edgeStart_[third]; last < edgeStart_[third + 1]; ++last) ids.Add(edgeIds_[last]);
+    }
+  }
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (!ids.Has(singleIds_[byte])) continue;
+    thirdBytes_[byte] = 1;
+    if (thirdByteCount_ < kMaxNeedles) thirdNeedles_[thirdByteCount_] = static_cast<unsigned char>(byte);
+    ++thirdByteCount_;
+  }
+  thirdValid_ = thirdByteCount_ > 0;
+  thirdSearch_ = thirdValid_ && thirdByteCount_ <= kMaxNeedles;
+}
+
 void ByteMatcher::BuildStartPairs() {
   startPairs_.clear();
-  if (pairSearch_ || firstByteCount_ == 0) return;
+  if (firstByteCount_ == 0) return;
   startPairs_.assign(65536 / 64, 0);
   for (unsigned byte = 0; byte < 256; ++byte) {
     if (firstBytes_[byte] != 0) AddStartPairsAfter(static_cast<unsigned char>(byte));
@@ -325,7 +395,38 @@ void ByteMatcher::AddStartPairsAfter(unsigned char first) {
   }
 }
 
+void ByteMatcher::BuildStartTriples() {
+  startTriples_.clear();
+  if (!utf8_) return;
+  std::vector<uint64_t> triples(65536 / 64, 0);
+  bool any = false;
+  for (uint32_t first = edgeStart_[0]; first < edgeStart_[1]; ++first) {
+    if ((edgeIds_[first] & 0xF0) != 0xE0) continue;
+    const uint32_t second = edgeChildren_[first];
+    // Whole characters only: a match that could end inside one leaves the filter off.
+    if (accepting_[second] != 0) return;
+    for (uint32_t edge = edgeStart_[second]; edge < edgeStart_[second + 1]; ++edge) {
+      const uint32_t third = edgeChildren_[edge];
+      if (accepting_[third] != 0) return;
+      for (uint32_t last = edgeStart_[third]; last < edgeStart_[third + 1]; ++last) {
+        const unsigned point = (edgeIds_[first] & 0x0F) << 12 | (edgeIds_[edge] & 0x3F) << 6 | (edgeIds_[last] & 0x3F);
+        triples[point >> 6] |= uint64_t{1} << (point & 63);
+        any = true;
+      }
+    }
+  }
+  if (any) startTriples_.swap(triples);
+}
+
+// Only for a candidate on a three-byte lead: its bytes make a character that may start a match.
+inline bool ByteMatcher::MayStartAsTriple(const unsigned char* bytes, size_t length, size_t at) const {
+  if (at + 2 >= length || (bytes[at + 1] & 0xC0) != 0x80 || (bytes[at + 2] & 0xC0) != 0x80) return false;
+  const unsigned point = (bytes[at] & 0x0F) << 12 | (bytes[at + 1] & 0x3F) << 6 | (bytes[at + 2] & 0x3F);
+  return (startTriples_[point >> 6] >> (point & 63) & 1) != 0;
+}
+
 inline bool ByteMatcher::MayStartAt(const unsigned char* bytes, size_t length, size_t at) const {
+  if (!startTriples_.empty() && (bytes[at] & 0xF0) == 0xE0) return MayStartAsTriple(bytes, length, at);
   if (startPairs_.empty() || at + 1 >= length) return true;
   const unsigned bit = static_cast<unsigned>(bytes[at]) << 8 | bytes[at + 1];
   return (startPairs_[bit >> 6] >> (bit & 63) & 1) != 0;
@@ -385,91 +486,112 @@ inline bool ByteMatcher::MatchesAt(const unsigned char* bytes, size_t length, si
   return false;
 }
 
-// The next byte from `from` on that a match may start with.
-inline size_t ByteMatcher::NextCandidate(const unsigned char* bytes, size_t length, size_t from) const {
-#if defined(__SSE2__)
-  if (firstByteCount_ <= kMaxNeedles) {
-    __m128i needles[kMaxNeedles];
-    for (size_t needle = 0; needle < firstByteCount_; ++needle) {
-      needles[needle] = _mm_set1_epi8(static_cast<char>(needles_[needle]));
-    }
-    for (; from + 16 <= length; from += 16) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
-      __m128i hits = _mm_cmpeq_epi8(block, needles[0]);
-      for (size_t needle = 1; needle < firstByteCount_; ++needle) {
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, needles[needle]));
-      }
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-      if (mask != 0) return from + static_cast<size_t>(__builtin_ctz(mask));
-    }
-    // The last bytes: one block that ends with the row, its bytes before `from` masked off.
-    if (from < length && length >= 16) {
-      const size_t start = length - 16;
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + start));
-      __m128i hits = _mm_cmpeq_epi8(block, needles[0]);
-      for (size_t needle = 1; needle < firstByteCount_; ++needle) {
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, needles[needle]));
-      }
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)) >> (from - start);
-      return mask != 0 ? from + static_cast<size_t>(__builtin_ctz(mask)) : length;
-    }
-  }
-#endif
-  while (from < length && firstBytes_[bytes[from]] == 0) ++from;
-  return from;
+inline bool ByteMatcher::StartsMatch(const unsigned char* bytes, size_t length, size_t at, size_t& known) const {
+  return MayStartAt(bytes, length, at) && StartsCharacter(bytes, at, known) && MatchesAt(bytes, length, at);
 }
 
-// The next position from `from` on where a first byte stands before a second
-// byte; a match never starts on the row's last byte when the pair search is on.
-inline size_t ByteMatcher::NextPairCandidate(const unsigned char* bytes, size_t length, size_t from) const {
-#if defined(__SSE2__)
-  const auto needle = [](unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); };
-  const __m128i first0 = needle(needles_[0]), first1 = needle(needles_[1]);
-  const __m128i first2 = needle(needles_[2]), first3 = needle(needles_[3]);
-  const __m128i second0 = needle(secondNeedles_[0]), second1 = needle(secondNeedles_[1]);
-  const __m128i second2 = needle(secondNeedles_[2]), second3 = needle(secondNeedles_[3]);
-  // Mask of the positions in the 16 bytes at `at` where a pair starts.
-  const auto pairsAt = [&](size_t at) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
-    const __m128i first = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, first0), _mm_cmpeq_epi8(block, first1)),
-                                       _mm_or_si128(_mm_cmpeq_epi8(block, first2), _mm_cmpeq_epi8(block, first3)));
-    const __m128i second = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(next, second0), _mm_cmpeq_epi8(next, second1)),
-                                        _mm_or_si128(_mm_cmpeq_epi8(next, second2), _mm_cmpeq_epi8(next, second3)));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(first, second)));
-  };
-  for (; from + 17 <= length; from += 16) {
-    const unsigned mask = pairsAt(from);
-    if (mask != 0) return from + static_cast<size_t>(__builtin_ctz(mask));
-  }
-  // The last pairs: one block that ends with the row, its positions before `from` masked off.
-  if (from + 1 < length && length >= 17) {
-    const size_t start = length - 17;
-    const unsigned mask = pairsAt(start) >> (from - start);
-    return mask != 0 ? from + static_cast<size_t>(__builtin_ctz(mask)) : length;
-  }
-#endif
-  while (from + 1 < length && (firstBytes_[bytes[from]] == 0 || secondBytes_[bytes[from + 1]] == 0)) ++from;
-  return from + 1 < length ? from : length;
+inline bool ByteMatcher::IsCandidate(const unsigned char* bytes, size_t length, size_t at) const {
+  if (firstBytes_[bytes[at]] == 0) return false;
+  if (secondValid_ && (at + 1 >= length || secondBytes_[bytes[at + 1]] == 0)) return false;
+  return !thirdValid_ || (at + 2 < length && thirdBytes_[bytes[at + 2]] != 0);
 }
+
+bool ByteMatcher::ScanBytewise(const unsigned char* bytes, size_t length, size_t at, size_t& known) const {
+  for (; at < length; ++at) {
+    if (IsCandidate(bytes, length, at) && StartsMatch(bytes, length, at, known)) return true;
+  }
+  return false;
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// The candidates among 16 positions at once: a first byte there and, where
+// the sets are given, a second byte after it and a third after that.
+class BlockScan {
+ public:
+  static constexpr size_t kMax = 12;
+  struct Needles {
+    const unsigned char* bytes;
+    size_t count;  // 0: not looked for
+  };
+
+  BlockScan(Needles first, Needles second, Needles third) : first_(first), second_(second), third_(third) {
+    Broadcast(first_, firsts_);
+    Broadcast(second_, seconds_);
+    Broadcast(third_, thirds_);
+  }
+
+  // Bytes one block reads from its first position.
+  size_t Span() const { return third_.count != 0 ? 18 : second_.count != 0 ? 17 : 16; }
+
+  unsigned At(const unsigned char* bytes) const {
+    __m128i hits = AnyOf(bytes, firsts_, first_.count);
+    if (second_.count != 0) hits = _mm_and_si128(hits, AnyOf(bytes + 1, seconds_, second_.count));
+    if (third_.count != 0) hits = _mm_and_si128(hits, AnyOf(bytes + 2, thirds_, third_.count));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  }
+
+ private:
+  static void Broadcast(const Needles& needles, __m128i* out) {
+    for (size_t needle = 0; needle < needles.count; ++needle) {
+      out[needle] = _mm_set1_epi8(static_cast<char>(needles.bytes[needle]));
+    }
+  }
+  static __m128i AnyOf(const unsigned char* bytes, const __m128i* needles, size_t count) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    __m128i hits = _mm_cmpeq_epi8(block, needles[0]);
+    for (size_t needle = 1; needle < count; ++needle) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, needles[needle]));
+    return hits;
+  }
+
+  Needles first_, second_, third_;
+  __m128i firsts_[kMax];
+  __m128i seconds_[kMax];
+  __m128i thirds_[kMax];
+};
+
+}  // namespace
+
+bool ByteMatcher::ScanBlocks(const unsigned char* bytes, size_t length, size_t& known) const {
+  const auto startsMatch = [&](size_t at) { return StartsMatch(bytes, length, at, known); };
+  static_assert(kMaxNeedles <= BlockScan::kMax, "a needle the scan cannot hold");
+  const BlockScan scan({needles_.data(), firstByteCount_}, {secondNeedles_.data(), pairSearch_ ? secondByteCount_ : 0},
+                       {thirdNeedles_.data(), thirdSearch_ ? thirdByteCount_ : 0});
+  const size_t span = scan.Span();
+  size_t at = 0;
+  for (; at + span <= length; at += 16) {
+    for (unsigned mask = scan.At(bytes + at); mask != 0; mask &= mask - 1) {
+      if (startsMatch(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+    }
+  }
+  if (at >= length) return false;
+  if (length < span) return ScanBytewise(bytes, length, at, known);
+  // The last positions: one block that ends with the row, its positions before `at` masked off.
+  const size_t start = length - span;
+  for (unsigned mask = scan.At(bytes + start) >> (at - start); mask != 0; mask &= mask - 1) {
+    if (startsMatch(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+  }
+  return false;
+}
+#endif
 
 int ByteMatcher::Match(const unsigned char* bytes, size_t length) const {
   if (matchesEmpty_) return 1;
   if (firstByteCount_ == 0) return 0;
   size_t known = 0;
-  if (pairSearch_) {
-    for (size_t at = NextPairCandidate(bytes, length, 0); at < length;
-         at = NextPairCandidate(bytes, length, at + 1)) {
-      if (StartsCharacter(bytes, at, known) && MatchesAt(bytes, length, at)) return 1;
-    }
-    return 0;
+  switch (scan_) {
+#if defined(ZELVO_NIBBLE_SCAN)
+    case Scan::kNibbles:
+      if (length < nibbleSets_.Span()) return ScanBytewise(bytes, length, 0, known) ? 1 : 0;
+      return ScanByNibbles(nibbleSets_, bytes, length,
+                           [&](size_t at) { return StartsMatch(bytes, length, at, known); }) ? 1 : 0;
+#endif
+#if defined(__SSE2__)
+    case Scan::kCompares: return ScanBlocks(bytes, length, known) ? 1 : 0;
+#endif
+    default: return ScanBytewise(bytes, length, 0, known) ? 1 : 0;
   }
-  for (size_t at = NextCandidate(bytes, length, 0); at < length; at = NextCandidate(bytes, length, at + 1)) {
-    if (MayStartAt(bytes, length, at) && StartsCharacter(bytes, at, known) && MatchesAt(bytes, length, at)) {
-      return 1;
-    }
-  }
-  return 0;
 }
 
 }  // namespace zelvo_regex
