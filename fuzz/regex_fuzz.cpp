@@ -1,6 +1,7 @@
 // BMatch with a pattern and rows cut from one input: the first byte chooses the
-// flags and the spelling, the bytes up to the first NUL are the expression, the
-// rest is split into rows at each further NUL. Every row goes through a handle
+// flags and the spelling, the last how the byte path finds its candidates, the
+// bytes up to the first NUL are the expression, the rest is split into rows at
+// each further NUL. Every row goes through a handle
 // that may answer from the row's bytes and through one held to PCRE2; the two
 // must agree, every error message fits its 80 bytes, and for a plain ASCII word
 // with "ki" a match is checked against a search of our own. Then BMatchRows
@@ -18,6 +19,7 @@
 #include "fuzz/fuzz_support.h"
 #include "regex/bregexp.h"
 #include "regex/bregexp_internal.h"
+#include "regex/byte_matcher.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ using fuzz::Check;
 const char* const kFlagChoices[] = {"ki", "k", "i", "", "kim", "ksx"};
 constexpr size_t kMessageBytes = 80;
 constexpr int kMaxRows = 64;
+const zelvo_regex::CandidateScan kScans[] = {zelvo_regex::CandidateScan::kBest, zelvo_regex::CandidateScan::kCompares,
+                                             zelvo_regex::CandidateScan::kBytewise};
 
 bool IsCp932Lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool IsCp932Trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
@@ -200,6 +204,7 @@ void CheckUtf8Entries(const char* pattern, const RowsSeen& rows, bool checkWord,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  zelvo_regex::SetCandidateScan(kScans[data[size - 1] % 3]);
   const char* flags = kFlagChoices[(data[0] & 0x7f) % (sizeof kFlagChoices / sizeof kFlagChoices[0])];
   const bool mSpelling = (data[0] & 0x80) != 0;
   const char* text = reinterpret_cast<const char*>(data + 1);

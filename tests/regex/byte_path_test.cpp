@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "regex/bregexp_internal.h"
+#include "tests/regex/candidate_scans.h"
 #include "tests/regex/migemo_test_library.h"
 #include "tests/regex/regex_test_support.h"
 
@@ -312,12 +313,15 @@ int ExpectSameAnswers(const std::string& pattern, const std::vector<std::string>
 }
 
 // The search for a first byte beside a second one looks at 16 bytes at a time and
-// at one last block that ends with the row; with more first bytes than it takes,
-// a table of the byte pairs a match may start with is asked instead. A pattern
-// planted at every offset of rows of every length up to three blocks, among near
-// misses (the first byte before another byte, or as the row's last byte), must
-// answer as PCRE2 does.
-TEST(BytePath, PairSearchAtEveryOffset) {
+// at one last block that ends with the row; a table of the byte pairs a match may
+// start with is asked at each candidate. A pattern planted at every offset of
+// rows of every length up to three blocks, among near misses (the first byte
+// before another byte, or as the row's last byte), must answer as PCRE2 does,
+// with each way of finding candidates.
+using CandidateScans = regex_test::CandidateScans;
+INSTANTIATE_TEST_SUITE_P(BytePath, CandidateScans, ZELVO_ALL_CANDIDATE_SCANS);
+
+TEST_P(CandidateScans, PairSearchAtEveryOffset) {
   struct PairCase {
     std::string pattern;
     std::string planted;
@@ -334,6 +338,8 @@ TEST(BytePath, PairSearchAtEveryOffset) {
       {"/(a|b|c|d|e)x/ki", "Dx", "dy", "z"},
       {"/(" + kKensaku + "|" + kHyou + "|\x94\x5c|\x8f\x5c|\x90\x5c)x/k", kHyou + "x", kHyou + "y", "\x95"},
       {"/(k|" + kSo + "|\x8c\x9f|\x95\x5c|\x94\x5c)/ki", "K", kSo.substr(0, 1) + "x", "\x83\x40"},
+      // More first and second bytes than the compared search takes.
+      {"/(ab|cd|ef|gh|ij|kl|mn|op|qr|st|uv|wx|yz)1/ki", "Qr1", "q1", "z"},
   };
   for (const PairCase& c : cases) {
     std::vector<std::string> rows;

@@ -12,6 +12,7 @@
 #include "regex/caseless_partners.h"
 #include "regex/pcre2_16.h"
 #include "regex/utf8_literal.h"
+#include "tests/regex/candidate_scans.h"
 #include "tests/regex/migemo_test_library.h"
 #include "tests/regex/regex_test_support.h"
 
@@ -91,7 +92,6 @@ TEST(Utf8BytePath, MigemoExpansionsAnswerAsPcre2) {
   regex_test::MigemoLibrary migemo;
   std::string why;
   ASSERT_TRUE(migemo.Open(ZELVO_TEST_MIGEMO_UTF8_DICT, why)) << why;
-  // "ka"'s expansion is answered by PCRE2 for now; its answers must agree all the same.
   for (const char* romaji : {"ka", "doc", "kensaku"}) {
     const std::string expression = migemo.Expand(romaji);
     ASSERT_FALSE(expression.empty()) << romaji;
@@ -103,11 +103,81 @@ TEST(Utf8BytePath, MigemoExpansionsAnswerAsPcre2) {
       EXPECT_EQ(result, MatchUtf8WithPcre2(pattern, row)) << romaji << " on a row of " << row.size() << " bytes";
       matched += result == 1 ? 1 : 0;
     }
-    if (std::string(romaji) != "ka") {
-      EXPECT_TRUE(zelvo_regex::UsesBytePath(handle.Get())) << romaji;
-    }
+    EXPECT_TRUE(zelvo_regex::UsesBytePath(handle.Get())) << romaji;
     EXPECT_GT(matched, 1) << romaji;
     EXPECT_LT(matched, static_cast<int>(kMigemoRows.size()) - 5) << romaji;
+  }
+}
+
+// Every ASCII letter of a caseless word stands for two bytes; spelled out one
+// by one, a word of seventeen letters would be 2^17 strings (C/Migemo's "ka"
+// holds such botanical names). Only the Kelvin sign and the long s stay apart.
+TEST(Utf8BytePath, CaselessWordsStayOnTheBytePath) {
+  const std::string pattern = "/(Cercidiphyllaceae|Thalictroideae|Potassium|ｋａｎｓａｉ)/i";
+  const std::vector<std::string> rows = {"CERCIDIPHYLLACEAE", "x cercidiphyllaceaE", "Cercidiphyllacea",
+                                         "POTAſſIUM", "potassiu", "ＫＡＮＳＡＩ", "ｋａｎｓａ", "thalictroideae"};
+  Handle handle;
+  int matched = 0;
+  for (const std::string& row : rows) {
+    const int result = MatchUtf8(handle, pattern, row);
+    EXPECT_EQ(result, MatchUtf8WithPcre2(pattern, row)) << row;
+    matched += result == 1 ? 1 : 0;
+  }
+  EXPECT_TRUE(zelvo_regex::UsesBytePath(handle.Get()));
+  EXPECT_EQ(matched, 5);
+}
+
+// Candidates are looked for 16 positions at a time by up to three bytes (the
+// first, second and third of a match) and at one last block that ends with the
+// row, and a three-byte character is checked whole before the trie. A pattern
+// planted at every offset of rows up to three blocks long, among near misses
+// (another last byte of the same character, a character cut at the row's end),
+// answers as PCRE2 does with each way of finding candidates.
+using Utf8CandidateScans = regex_test::CandidateScans;
+INSTANTIATE_TEST_SUITE_P(Utf8BytePath, Utf8CandidateScans, ZELVO_ALL_CANDIDATE_SCANS);
+
+TEST_P(Utf8CandidateScans, PlantedAtEveryOffset) {
+  struct PlantCase {
+    std::string pattern;
+    std::string planted;
+    std::string nearMiss;
+    std::string filler;
+  };
+  const PlantCase cases[] = {
+      {"/ソフト/", "ソフト", "ゾフト", "ア"},  // ゾ: ソ's lead and second byte
+      {"/ソフト/", "ソフト", "ソフ", "a"},
+      {"/(ケンサク|検索|kensaku)/i", "KENSAKU", "検査", "ア"},
+      {"/(ケンサク|検索|kensaku)/i", "検索", "ケンサ", "検"},
+      {"/abc/i", "aBc", "ab", "x"},
+      {"/(a|検)x/", "検x", "検y", "a"},
+      {"/é/i", "É", "e", "è"},                               // è: é's lead byte
+      {"/(k|検)/i", "\xe2\x84\xaa", "\xe2\x84", "z"},  // the Kelvin sign; its first two bytes
+      {"/😀/", "😀", "😁", "ア"},
+      {"/(ab|cd|ef|gh|ij|kl|mn|op|qr|st|uv|wx|yz)1/i", "Qr1", "q1", "z"},
+  };
+  for (const PlantCase& c : cases) {
+    std::vector<std::string> rows;
+    for (size_t characters = 0; characters <= 50 / c.filler.size(); ++characters) {
+      std::string base;
+      for (size_t i = 0; i < characters; ++i) base += c.filler;
+      rows.push_back(base);
+      rows.push_back(base + c.nearMiss);
+      rows.push_back(base + c.planted.substr(0, c.planted.size() - 1));
+      for (size_t at = 0; at <= base.size(); at += c.filler.size()) {
+        rows.push_back(base.substr(0, at) + c.planted + base.substr(at));
+        rows.push_back(base.substr(0, at) + c.nearMiss + base.substr(at));
+      }
+    }
+    Handle handle;
+    int matched = 0;
+    for (const std::string& row : rows) {
+      const int result = MatchUtf8(handle, c.pattern, row);
+      EXPECT_EQ(result, MatchUtf8WithPcre2(c.pattern, row)) << c.pattern << " on " << row;
+      matched += result == 1 ? 1 : 0;
+    }
+    EXPECT_TRUE(zelvo_regex::UsesBytePath(handle.Get())) << c.pattern;
+    EXPECT_GT(matched, 0) << c.pattern;
+    EXPECT_LT(matched, static_cast<int>(rows.size())) << c.pattern;
   }
 }
 
