@@ -21,6 +21,8 @@ std::atomic<CandidateScan> candidateScan{CandidateScan::kBest};
 constexpr size_t kMaxNodes = 200000;
 // A root with more edges than this is looked up by id in a table of its own.
 constexpr size_t kMaxScannedEdges = 8;
+// Needles of each byte up to which comparing beats the nibble lookups.
+constexpr size_t kFewNeedles = 4;
 constexpr size_t kUnitCount = 0x10000;
 
 void SortUnique(std::vector<uint32_t>& values) {
@@ -224,10 +226,16 @@ bool ByteMatcher::BuildWith(Builder& builder, const LiteralNode& root, bool doub
   return true;
 }
 
+// Comparing with a few needles beats the nibble lookups, whose function the
+// compiler cannot inline into one built for any x86-64, where it looks at every
+// byte the lookups would.
 void ByteMatcher::ChooseScan() {
   scan_ = Scan::kBytewise;
   const CandidateScan allowed = candidateScan.load();
-  if (allowed == CandidateScan::kBest && NibbleScanAvailable()) {
+  const auto few = [](size_t count) { return count <= kFewNeedles; };
+  const bool fewNeedles = few(firstByteCount_) && pairSearch_ == secondValid_ && thirdSearch_ == thirdValid_ &&
+                          (!pairSearch_ || few(secondByteCount_)) && (!thirdSearch_ || few(thirdByteCount_));
+  if (allowed == CandidateScan::kBest && NibbleScanAvailable() && !fewNeedles) {
     scan_ = Scan::kNibbles;
     nibbleSets_ = NibbleSets();
     nibbleSets_.Add(firstBytes_.data());
@@ -236,7 +244,10 @@ void ByteMatcher::ChooseScan() {
     return;
   }
 #if defined(__SSE2__)
-  if (allowed != CandidateScan::kBytewise && firstByteCount_ <= kMaxNeedles) scan_ = Scan::kCompares;
+  if (allowed == CandidateScan::kBytewise || firstByteCount_ > kMaxNeedles) return;
+  const size_t widest =
+      std::max({firstByteCount_, pairSearch_ ? secondByteCount_ : 0, thirdSearch_ ? thirdByteCount_ : 0});
+  scan_ = widest <= 2 ? Scan::kCompareTwo : widest <= 4 ? Scan::kCompareFour : Scan::kCompareMany;
 #endif
 }
 
@@ -334,13 +345,18 @@ bool ByteMatcher::AddSecondBytesAfter(unsigned char first) {
 }
 
 // UTF-8 rows only, where each byte of a row is one step in the trie: the bytes
-// that may stand two after a match's first; off where a match may be shorter.
+// that may stand two after a match's first; off where a match may be shorter,
+// and where no match starts with a three-byte character, whose lead and
+// second byte are shared by 64 characters (a kana's by every kana near it).
 void ByteMatcher::BuildThirdBytes() {
   thirdBytes_.fill(0);
   thirdByteCount_ = 0;
   thirdValid_ = false;
   thirdSearch_ = false;
   if (!utf8_ || firstByteCount_ == 0) return;
+  bool threeByteFirst = false;
+  for (unsigned lead = 0xE0; lead <= 0xEF; ++lead) threeByteFirst = threeByteFirst || firstBytes_[lead] != 0;
+  if (!threeByteFirst) return;
   UnitSet ids;
   for (uint32_t first = edgeStart_[0]; first < edgeStart_[1]; ++first) {
     const uint32_t second = edgeChildren_[first];
@@ -507,57 +523,62 @@ bool ByteMatcher::ScanBytewise(const unsigned char* bytes, size_t length, size_t
 namespace {
 
 // The candidates among 16 positions at once: a first byte there and, where
-// the sets are given, a second byte after it and a third after that.
+// the sets are given, a second byte after it and a third after that. Each set
+// is compared with exactly `kWidth` needles, its own repeated to fill them, so
+// that the compiler unrolls the comparisons and keeps the needles in registers.
+template <size_t kWidth>
 class BlockScan {
  public:
-  static constexpr size_t kMax = 12;
   struct Needles {
     const unsigned char* bytes;
-    size_t count;  // 0: not looked for
+    size_t count;  // 0: not looked for; else at most kWidth
   };
 
-  BlockScan(Needles first, Needles second, Needles third) : first_(first), second_(second), third_(third) {
-    Broadcast(first_, firsts_);
-    Broadcast(second_, seconds_);
-    Broadcast(third_, thirds_);
+  BlockScan(Needles first, Needles second, Needles third)
+      : useSecond_(second.count != 0), useThird_(third.count != 0) {
+    Broadcast(first, firsts_);
+    if (useSecond_) Broadcast(second, seconds_);
+    if (useThird_) Broadcast(third, thirds_);
   }
 
   // Bytes one block reads from its first position.
-  size_t Span() const { return third_.count != 0 ? 18 : second_.count != 0 ? 17 : 16; }
+  size_t Span() const { return useThird_ ? 18 : useSecond_ ? 17 : 16; }
 
   unsigned At(const unsigned char* bytes) const {
-    __m128i hits = AnyOf(bytes, firsts_, first_.count);
-    if (second_.count != 0) hits = _mm_and_si128(hits, AnyOf(bytes + 1, seconds_, second_.count));
-    if (third_.count != 0) hits = _mm_and_si128(hits, AnyOf(bytes + 2, thirds_, third_.count));
+    __m128i hits = AnyOf(bytes, firsts_);
+    if (useSecond_) hits = _mm_and_si128(hits, AnyOf(bytes + 1, seconds_));
+    if (useThird_) hits = _mm_and_si128(hits, AnyOf(bytes + 2, thirds_));
     return static_cast<unsigned>(_mm_movemask_epi8(hits));
   }
 
  private:
   static void Broadcast(const Needles& needles, __m128i* out) {
-    for (size_t needle = 0; needle < needles.count; ++needle) {
-      out[needle] = _mm_set1_epi8(static_cast<char>(needles.bytes[needle]));
+    for (size_t needle = 0; needle < kWidth; ++needle) {
+      out[needle] = _mm_set1_epi8(static_cast<char>(needles.bytes[needle < needles.count ? needle : 0]));
     }
   }
-  static __m128i AnyOf(const unsigned char* bytes, const __m128i* needles, size_t count) {
+  static __m128i AnyOf(const unsigned char* bytes, const __m128i* needles) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     __m128i hits = _mm_cmpeq_epi8(block, needles[0]);
-    for (size_t needle = 1; needle < count; ++needle) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, needles[needle]));
+    for (size_t needle = 1; needle < kWidth; ++needle) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, needles[needle]));
     return hits;
   }
 
-  Needles first_, second_, third_;
-  __m128i firsts_[kMax];
-  __m128i seconds_[kMax];
-  __m128i thirds_[kMax];
+  bool useSecond_;
+  bool useThird_;
+  __m128i firsts_[kWidth];
+  __m128i seconds_[kWidth];
+  __m128i thirds_[kWidth];
 };
 
 }  // namespace
 
+template <size_t kWidth>
 bool ByteMatcher::ScanBlocks(const unsigned char* bytes, size_t length, size_t& known) const {
   const auto startsMatch = [&](size_t at) { return StartsMatch(bytes, length, at, known); };
-  static_assert(kMaxNeedles <= BlockScan::kMax, "a needle the scan cannot hold");
-  const BlockScan scan({needles_.data(), firstByteCount_}, {secondNeedles_.data(), pairSearch_ ? secondByteCount_ : 0},
-                       {thirdNeedles_.data(), thirdSearch_ ? thirdByteCount_ : 0});
+  using Scan = BlockScan<kWidth>;
+  const Scan scan({needles_.data(), firstByteCount_}, {secondNeedles_.data(), pairSearch_ ? secondByteCount_ : 0},
+                  {thirdNeedles_.data(), thirdSearch_ ? thirdByteCount_ : 0});
   const size_t span = scan.Span();
   size_t at = 0;
   for (; at + span <= length; at += 16) {
@@ -588,7 +609,9 @@ int ByteMatcher::Match(const unsigned char* bytes, size_t length) const {
                            [&](size_t at) { return StartsMatch(bytes, length, at, known); }) ? 1 : 0;
 #endif
 #if defined(__SSE2__)
-    case Scan::kCompares: return ScanBlocks(bytes, length, known) ? 1 : 0;
+    case Scan::kCompareTwo: return ScanBlocks<2>(bytes, length, known) ? 1 : 0;
+    case Scan::kCompareFour: return ScanBlocks<4>(bytes, length, known) ? 1 : 0;
+    case Scan::kCompareMany: return ScanBlocks<kMaxNeedles>(bytes, length, known) ? 1 : 0;
 #endif
     default: return ScanBytewise(bytes, length, 0, known) ? 1 : 0;
   }

@@ -62,6 +62,7 @@ class ByteMatcher {
   bool IsCandidate(const unsigned char* bytes, size_t length, size_t at) const;
   bool StartsMatch(const unsigned char* bytes, size_t length, size_t at, size_t& known) const;
   bool ScanBytewise(const unsigned char* bytes, size_t length, size_t at, size_t& known) const;
+  template <size_t kWidth>
   bool ScanBlocks(const unsigned char* bytes, size_t length, size_t& known) const;
 
   bool matchesEmpty_ = false;
@@ -97,7 +98,8 @@ class ByteMatcher {
   std::array<unsigned char, kMaxNeedles> thirdNeedles_{};
   bool thirdValid_ = false;
   bool thirdSearch_ = false;
-  enum class Scan { kNibbles, kCompares, kBytewise };
+  // kCompare...: the needles of each byte compared, padded to 2, 4 or kMaxNeedles.
+  enum class Scan { kNibbles, kCompareTwo, kCompareFour, kCompareMany, kBytewise };
   Scan scan_ = Scan::kBytewise;
   NibbleSets nibbleSets_;
   // Bit (first << 8 | second) is set when a match may start with those two
