@@ -228,14 +228,21 @@ bool ByteMatcher::BuildWith(Builder& builder, const LiteralNode& root, bool doub
 
 // Comparing with a few needles beats the nibble lookups, whose function the
 // compiler cannot inline into one built for any x86-64, where it looks at every
-// byte the lookups would.
+// byte the lookups would. A 32-bit build compares nothing 16 at a time.
+bool ByteMatcher::ComparesSuffice() const {
+#if defined(__SSE2__)
+  const auto few = [](size_t count) { return count <= kFewNeedles; };
+  return few(firstByteCount_) && pairSearch_ == secondValid_ && thirdSearch_ == thirdValid_ &&
+         (!pairSearch_ || few(secondByteCount_)) && (!thirdSearch_ || few(thirdByteCount_));
+#else
+  return false;
+#endif
+}
+
 void ByteMatcher::ChooseScan() {
   scan_ = Scan::kBytewise;
   const CandidateScan allowed = candidateScan.load();
-  const auto few = [](size_t count) { return count <= kFewNeedles; };
-  const bool fewNeedles = few(firstByteCount_) && pairSearch_ == secondValid_ && thirdSearch_ == thirdValid_ &&
-                          (!pairSearch_ || few(secondByteCount_)) && (!thirdSearch_ || few(thirdByteCount_));
-  if (allowed == CandidateScan::kBest && NibbleScanAvailable() && !fewNeedles) {
+  if (allowed == CandidateScan::kBest && NibbleScanAvailable() && !ComparesSuffice()) {
     scan_ = Scan::kNibbles;
     nibbleSets_ = NibbleSets();
     nibbleSets_.Add(firstBytes_.data());

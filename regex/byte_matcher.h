@@ -58,6 +58,7 @@ class ByteMatcher {
   size_t Decode(const unsigned char* bytes, size_t length, size_t at, uint32_t& id) const;
   bool StartsCharacter(const unsigned char* bytes, size_t at, size_t& known) const;
   bool MatchesAt(const unsigned char* bytes, size_t length, size_t at) const;
+  bool ComparesSuffice() const;
   void ChooseScan();
   bool IsCandidate(const unsigned char* bytes, size_t length, size_t at) const;
   bool StartsMatch(const unsigned char* bytes, size_t length, size_t at, size_t& known) const;
@@ -78,7 +79,8 @@ class ByteMatcher {
   std::array<uint32_t, 256> singleIds_{};
   std::array<uint8_t, 256> leadSlots_{};
   std::vector<uint32_t> pairIds_;
-  // Bytes a match may start with; a few are looked for 16 at a time.
+  // Bytes a match may start with, looked for 16 positions at a time: compared
+  // when few, by nibble lookups (nibble_scan.h) when more.
   static constexpr size_t kMaxNeedles = 12;
   std::array<uint8_t, 256> firstBytes_{};
   size_t firstByteCount_ = 0;

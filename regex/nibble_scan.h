@@ -1,14 +1,14 @@
 // The byte matcher's search for candidates with SSSE3's byte shuffle: whether a
 // byte is in a set is two table lookups by its nibbles, 16 bytes at a time, so
 // a set of forty first bytes costs what a set of one does. Used where the
-// processor has SSSE3 (every x86-64 one since 2006 but the oldest AMD ones);
-// only the functions marked for it use its instructions.
+// processor has SSSE3 (every x86 one since 2006 but the oldest AMD ones), in
+// the 32-bit build too; only the functions marked for it use its instructions.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define ZELVO_NIBBLE_SCAN 1
 #include <tmmintrin.h>
 #endif
