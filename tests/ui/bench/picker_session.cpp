@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "tests/ui/bench/bench_clock.h"
+#include "tests/ui/bench/bookmark_generator.h"
 
 namespace picker_bench {
 namespace {
@@ -67,7 +68,8 @@ bool WorkingDirectory::Write(const std::string& fileName, const std::string& byt
 }
 
 std::string SettingsText(const std::string& outFolder, const WorkingDirectory& directory,
-                         const ListGeometry& geometry, bool migemoOn) {
+                         const ListGeometry& geometry, bool migemoOn, ListEncoding encoding) {
+  const bool utf8 = encoding == ListEncoding::kUtf8;
   const std::string size = std::to_string(geometry.sizeX);
   return "[size]\r\nsizeX=" + size + "\r\nsizeY=" + std::to_string(geometry.sizeY) +
          "\r\nsubListSizeX=200\r\nsubListSizeY=100\r\nfontSize=" +
@@ -75,10 +77,16 @@ std::string SettingsText(const std::string& outFolder, const WorkingDirectory& d
          "\r\n[position]\r\nposiX=300\r\nposiY=150\r\nsubListPosiX=200\r\nsubListPosiY=100\r\n"
          "[operation]\r\nmatchNum=1\r\neditSelect=0\r\n"
          "[path]\r\nbookmarkPath=" + directory.PathOf("bookmarks.txt") +
-         "\r\nkeywordPath=" + directory.PathOf("keywords.txt") + "\r\nzelvoPath=\r\n"
+         "\r\nkeywordPath=" + directory.PathOf("keywords.txt") + "\r\nzelvoPath=\r\n" +
+         (utf8 ? "listEncoding=utf-8\r\n" : "") +
          "[dll_path]\r\nbregexpDll=" + outFolder + "zelvo_regex.dll\r\nmigemoDll=" + outFolder +
          "migemo.dll\r\n[migemo_setting]\r\nmigemoOn=" + (migemoOn ? "1" : "0") +
-         "\r\nmigemoDict=" + outFolder + "dict\\migemo-dict\r\n";
+         "\r\nmigemoDict=" + outFolder + (utf8 ? "dict\\utf-8\\migemo-dict" : "dict\\migemo-dict") + "\r\n";
+}
+
+std::string KeywordFileBytes(ListEncoding encoding) {
+  const std::string shiftJis = "doc\r\n\x8c\x9f\x8d\xf5\r\n";
+  return encoding == ListEncoding::kUtf8 ? Utf8OfShiftJis(shiftJis) : shiftJis;
 }
 
 std::optional<StartTimes> PickerSession::Start(const WorkingDirectory& directory, int expectedRows,
@@ -146,6 +154,11 @@ double PickerSession::PeakWorkingSetMiB() const {
   const BOOL read = GetProcessMemoryInfo(process, &counters, sizeof counters);
   CloseHandle(process);
   return read ? static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0) : 0;
+}
+
+int PickerSession::RowCount() const {
+  const std::optional<LRESULT> count = list_ != nullptr ? RowCountOf(list_) : std::nullopt;
+  return count ? static_cast<int>(*count) : -1;
 }
 
 void PickerSession::Close() {
