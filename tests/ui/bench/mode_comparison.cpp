@@ -91,7 +91,7 @@ class ModeTurns {
     const ModeCase& modeCase = cases_[at];
     session_.TypeQuery(modeCase.query);
     if (samples.rows[at] < 0) {
-      samples.rows[at] = session_.RowCount();
+      samples.rows[at] = session_.SettledRowCount();
       CheckRows(input, modeCase, failure);
     }
     const double elapsed = session_.TypeQuery(modeCase.query);

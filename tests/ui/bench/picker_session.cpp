@@ -22,6 +22,7 @@ constexpr UINT kCountTimeoutMs = 60000;
 // The marker posted behind a key: a text limit far above any query, which the
 // name box keeps and reports back, so that setting it changes nothing typed.
 constexpr WPARAM kMarkerBase = 1 << 20;
+constexpr DWORD kFillSettleMs = 150;
 
 std::optional<LRESULT> RowCountOf(HWND list) {
   DWORD_PTR count = 0;
@@ -156,9 +157,17 @@ double PickerSession::PeakWorkingSetMiB() const {
   return read ? static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0) : 0;
 }
 
-int PickerSession::RowCount() const {
-  const std::optional<LRESULT> count = list_ != nullptr ? RowCountOf(list_) : std::nullopt;
-  return count ? static_cast<int>(*count) : -1;
+int PickerSession::SettledRowCount() const {
+  // A large list is filled a chunk of about 25 ms at a time between messages:
+  // settled once several chunks' time adds no row.
+  LRESULT count = list_ != nullptr ? RowCountOf(list_).value_or(-1) : -1;
+  while (count >= 0) {
+    PumpMessagesFor(kFillSettleMs);
+    const LRESULT later = RowCountOf(list_).value_or(-1);
+    if (later == count) break;
+    count = later;
+  }
+  return static_cast<int>(count);
 }
 
 void PickerSession::Close() {

@@ -75,8 +75,9 @@ class PickerSession {
   double PaintOnly();
 
   HWND list() const { return list_; }
-  // The rows in the picker's list now (-1 when it does not answer).
-  int RowCount() const;
+  // The rows in the picker's list once a streamed fill has stopped adding them
+  // (-1 when it does not answer).
+  int SettledRowCount() const;
   // Whether the running picker made Unicode windows, as it does in UTF-8 mode only.
   bool UnicodeWindows() const { return list_ != nullptr && IsWindowUnicode(list_); }
   // The running picker's peak working set so far, in MiB (0 when it cannot be read).
