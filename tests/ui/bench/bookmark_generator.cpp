@@ -42,17 +42,21 @@ std::wstring Widen(const std::string& bytes, UINT codePage) {
   return wide;
 }
 
-std::string ToShiftJis(const char* utf8) {
-  const std::wstring wide = Widen(utf8, CP_UTF8);
-  const int length = WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()),
+// Every character here comes from code page 932 or goes to UTF-8; no best fit
+// either way (code page 65001 takes no flags).
+std::string Narrow(const std::wstring& wide, UINT codePage) {
+  const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int length = WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()),
                                          nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(length), '\0');
   if (length > 0) {
-    WideCharToMultiByte(932, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], length,
+    WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), &bytes[0], length,
                         nullptr, nullptr);
   }
   return bytes;
 }
+
+std::string ToShiftJis(const char* utf8) { return Narrow(Widen(utf8, CP_UTF8), 932); }
 
 template <size_t N>
 std::vector<std::string> Encoded(const char* const (&words)[N]) {
@@ -81,27 +85,12 @@ int ComponentsOf(const std::string& root) {
   return count;
 }
 
-bool IsLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFD);
-}
-
-// The picker finds the last backslash by looking back at most two bytes, so a
-// 0x5C trail byte after a byte that reads as a lead byte (表 after 定: E8 95 5C)
-// counts as a backslash. The expected names follow the same rule.
-bool IsBackslashAt(const std::string& line, size_t at) {
-  const auto byte = [&line](size_t index) { return static_cast<unsigned char>(line[index]); };
-  if (byte(at) != '\\') return false;
-  if (at == 0) return true;
-  if (at >= 2 && IsLeadByte(byte(at - 2))) return true;
-  return !IsLeadByte(byte(at - 1));
-}
-
+// The part after the last backslash character but a final one, as the picker
+// walks the line: a 0x5C trail byte (表 after 定: E8 95 5C) is no divider.
 std::string ShownNameOf(const std::string& line) {
-  size_t last = 0;
-  for (size_t at = 0; at + 1 < line.size(); ++at) {
-    if (IsBackslashAt(line, at)) last = at;
-  }
-  return last > 0 ? line.substr(last + 1) : line;
+  const std::wstring wide = Widen(line, 932);
+  const size_t last = wide.size() > 1 ? wide.rfind(L'\\', wide.size() - 2) : std::wstring::npos;
+  return last != std::wstring::npos && last > 0 ? Narrow(wide.substr(last + 1), 932) : line;
 }
 
 }  // namespace
@@ -142,6 +131,8 @@ std::string ListFileBytes(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) bytes += line + "\r\n";
   return bytes;
 }
+
+std::string Utf8OfShiftJis(const std::string& shiftJis) { return Narrow(Widen(shiftJis, 932), CP_UTF8); }
 
 std::vector<std::string> NamesHoldingAll(const std::vector<std::string>& names,
                                          const std::vector<std::string>& tokens) {

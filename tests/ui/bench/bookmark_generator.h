@@ -18,6 +18,9 @@ Bookmarks GenerateBookmarks(int count);
 // The list file's bytes: every line ends in CR LF.
 std::string ListFileBytes(const std::vector<std::string>& lines);
 
+// Shift_JIS text as UTF-8: the same rows, as a list of UTF-8 mode holds them.
+std::string Utf8OfShiftJis(const std::string& shiftJis);
+
 // The names that hold every one of `tokens` (ASCII, compared without case),
 // each anywhere; trail bytes of double-byte characters never count as letters.
 std::vector<std::string> NamesHoldingAll(const std::vector<std::string>& names,

@@ -13,6 +13,7 @@
 #include "tests/ui/bench/bench_clock.h"
 #include "tests/ui/bench/bookmark_generator.h"
 #include "tests/ui/bench/floor_list.h"
+#include "tests/ui/bench/mode_comparison.h"
 #include "tests/ui/bench/picker_session.h"
 
 namespace picker_bench {
@@ -31,6 +32,9 @@ struct SizePlan {
 };
 // A start with a million rows takes many seconds under Wine: fewer of them there.
 const SizePlan kSizes[] = {{1000, 7, 15}, {10000, 7, 15}, {100000, 5, 9}, {1000000, 3, 5}};
+
+// The mode comparison's turns per size: each turn of a mode starts the picker twice.
+const ModePlan kModePlans[] = {{1000, 9, true}, {10000, 9, true}, {100000, 7, true}, {1000000, 3, true}};
 
 // The keystroke timed is the query's last byte: for "doc" it changes the first
 // token, for "doc*pro" the last of two, whose first the filter has kept.
@@ -52,6 +56,20 @@ const QueryCase kQueries[] = {
     {"kensaku*txt", "Migemo, last of two \"kensaku*txt\"", "kensaku*txt", {}, false, 0, 2.0},
 };
 
+// Every query case in both settings of Migemo it is measured with above.
+std::vector<ModeCase> ModeCases() {
+  std::vector<ModeCase> cases;
+  for (const bool migemoOn : {true, false}) {
+    for (const QueryCase& query : kQueries) {
+      if (!migemoOn && !query.alsoMigemoOff) continue;
+      cases.push_back({std::string(query.id) + (migemoOn ? "/M" : ""),
+                       std::string(query.label) + (migemoOn ? "" : ", Migemo off"), query.query, migemoOn,
+                       query.plainTokens});
+    }
+  }
+  return cases;
+}
+
 struct ResultRow {
   std::string size;
   std::string id;
@@ -71,8 +89,9 @@ struct ResultRow {
 double StartUpRatioTarget(int bookmarks) { return bookmarks == 1000 ? 1.3 : 0; }
 
 bool WriteSettings(const std::string& outFolder, WorkingDirectory& directory, bool migemoOn) {
-  return directory.Write("zelvobookmark.ini", SettingsText(outFolder, directory, kGeometry, migemoOn)) &&
-         directory.Write("keywords.txt", "doc\r\n\x8c\x9f\x8d\xf5\r\n");
+  return directory.Write("zelvobookmark.ini",
+                         SettingsText(outFolder, directory, kGeometry, migemoOn, ListEncoding::kAnsi)) &&
+         directory.Write("keywords.txt", KeywordFileBytes(ListEncoding::kAnsi));
 }
 
 struct StartUps {
@@ -373,7 +392,8 @@ bool HasOption(const char* option, int argc, char** argv) {
 std::vector<std::string> MissingFiles(const std::string& outFolder) {
   std::vector<std::string> missing;
   for (const char* file :
-       {"ZelvoBookMark.exe", "bench_trivial_window.exe", "zelvo_regex.dll", "migemo.dll", "dict\\migemo-dict"}) {
+       {"ZelvoBookMark.exe", "bench_trivial_window.exe", "zelvo_regex.dll", "migemo.dll", "dict\\migemo-dict",
+        "dict\\utf-8\\migemo-dict"}) {
     if (GetFileAttributesA((outFolder + file).c_str()) == INVALID_FILE_ATTRIBUTES) {
       missing.push_back(outFolder + file);
     }
@@ -381,12 +401,32 @@ std::vector<std::string> MissingFiles(const std::string& outFolder) {
   return missing;
 }
 
+// The mode comparison runs at a million bookmarks only when that size is named.
+bool IsChosenForModes(int bookmarks, int argc, char** argv) {
+  bool anySize = false;
+  for (int argument = 1; argument < argc; ++argument) anySize = anySize || !IsOption(argv[argument]);
+  return anySize ? IsChosen(bookmarks, argc, argv) : bookmarks < 1000000;
+}
+
+bool CompareModesAtChosenSizes(const std::string& outFolder, PickerSession& session, bool smoke, int argc,
+                               char** argv, std::vector<ModeRow>& table) {
+  bool allMeasured = true;
+  for (const ModePlan& plan : kModePlans) {
+    if (smoke ? plan.bookmarks != 1000 : !IsChosenForModes(plan.bookmarks, argc, argv)) continue;
+    const ModePlan run = smoke ? ModePlan{plan.bookmarks, 1, false} : plan;
+    allMeasured = CompareModes(outFolder, kGeometry, session, run, ModeCases(), table) && allMeasured;
+  }
+  return allMeasured;
+}
+
 }  // namespace
 }  // namespace picker_bench
 
 // Arguments, when given, pick the list sizes to run (1000, 10000, 100000, 1000000);
-// --smoke runs 1,000 bookmarks once, as CTest does, to keep the benchmark working;
-// --records adds the figures one a line.
+// --smoke runs 1,000 bookmarks once, as CTest does, to keep the benchmark working,
+// and compares the modes there once too; --modes runs only the comparison of
+// UTF-8 mode with ansi mode (at 1,000 to 100,000 bookmarks unless sizes are
+// named); --records adds the figures one a line.
 int main(int argc, char** argv) {
   using namespace picker_bench;
   const std::string outFolder = ProgramPath("");
@@ -406,15 +446,27 @@ int main(int argc, char** argv) {
   }
   PickerSession session(outFolder);
   std::vector<ResultRow> table;
-  bool allMeasured = MeasureEmptyStartUps(outFolder, session, table);
+  std::vector<ModeRow> modeTable;
   const bool smoke = HasOption("--smoke", argc, argv);
-  for (const SizePlan& plan : kSizes) {
-    if (smoke && plan.bookmarks != 1000) continue;
-    if (!smoke && !IsChosen(plan.bookmarks, argc, argv)) continue;
-    const SizePlan run = smoke ? SizePlan{plan.bookmarks, 1, 1} : plan;
-    allMeasured = MeasureSize(outFolder, session, floor, run, table) && allMeasured;
+  const bool modesOnly = !smoke && HasOption("--modes", argc, argv);
+  bool allMeasured = true;
+  if (!modesOnly) {
+    allMeasured = MeasureEmptyStartUps(outFolder, session, table);
+    for (const SizePlan& plan : kSizes) {
+      if (smoke && plan.bookmarks != 1000) continue;
+      if (!smoke && !IsChosen(plan.bookmarks, argc, argv)) continue;
+      const SizePlan run = smoke ? SizePlan{plan.bookmarks, 1, 1} : plan;
+      allMeasured = MeasureSize(outFolder, session, floor, run, table) && allMeasured;
+    }
+    PrintTable(table);
   }
-  PrintTable(table);
-  if (HasOption("--records", argc, argv)) PrintRecords(table);
+  if (smoke || modesOnly) {
+    allMeasured = CompareModesAtChosenSizes(outFolder, session, smoke, argc, argv, modeTable) && allMeasured;
+    PrintModeTable(modeTable);
+  }
+  if (HasOption("--records", argc, argv)) {
+    PrintRecords(table);
+    PrintModeRecords(modeTable);
+  }
   return allMeasured ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "tests/ui/bench/bench_clock.h"
+#include "tests/ui/bench/bookmark_generator.h"
 
 namespace picker_bench {
 namespace {
@@ -21,6 +22,7 @@ constexpr UINT kCountTimeoutMs = 60000;
 // The marker posted behind a key: a text limit far above any query, which the
 // name box keeps and reports back, so that setting it changes nothing typed.
 constexpr WPARAM kMarkerBase = 1 << 20;
+constexpr DWORD kFillSettleMs = 150;
 
 std::optional<LRESULT> RowCountOf(HWND list) {
   DWORD_PTR count = 0;
@@ -67,7 +69,8 @@ bool WorkingDirectory::Write(const std::string& fileName, const std::string& byt
 }
 
 std::string SettingsText(const std::string& outFolder, const WorkingDirectory& directory,
-                         const ListGeometry& geometry, bool migemoOn) {
+                         const ListGeometry& geometry, bool migemoOn, ListEncoding encoding) {
+  const bool utf8 = encoding == ListEncoding::kUtf8;
   const std::string size = std::to_string(geometry.sizeX);
   return "[size]\r\nsizeX=" + size + "\r\nsizeY=" + std::to_string(geometry.sizeY) +
          "\r\nsubListSizeX=200\r\nsubListSizeY=100\r\nfontSize=" +
@@ -75,10 +78,16 @@ std::string SettingsText(const std::string& outFolder, const WorkingDirectory& d
          "\r\n[position]\r\nposiX=300\r\nposiY=150\r\nsubListPosiX=200\r\nsubListPosiY=100\r\n"
          "[operation]\r\nmatchNum=1\r\neditSelect=0\r\n"
          "[path]\r\nbookmarkPath=" + directory.PathOf("bookmarks.txt") +
-         "\r\nkeywordPath=" + directory.PathOf("keywords.txt") + "\r\nzelvoPath=\r\n"
+         "\r\nkeywordPath=" + directory.PathOf("keywords.txt") + "\r\nzelvoPath=\r\n" +
+         (utf8 ? "listEncoding=utf-8\r\n" : "") +
          "[dll_path]\r\nbregexpDll=" + outFolder + "zelvo_regex.dll\r\nmigemoDll=" + outFolder +
          "migemo.dll\r\n[migemo_setting]\r\nmigemoOn=" + (migemoOn ? "1" : "0") +
-         "\r\nmigemoDict=" + outFolder + "dict\\migemo-dict\r\n";
+         "\r\nmigemoDict=" + outFolder + (utf8 ? "dict\\utf-8\\migemo-dict" : "dict\\migemo-dict") + "\r\n";
+}
+
+std::string KeywordFileBytes(ListEncoding encoding) {
+  const std::string shiftJis = "doc\r\n\x8c\x9f\x8d\xf5\r\n";
+  return encoding == ListEncoding::kUtf8 ? Utf8OfShiftJis(shiftJis) : shiftJis;
 }
 
 std::optional<StartTimes> PickerSession::Start(const WorkingDirectory& directory, int expectedRows,
@@ -146,6 +155,19 @@ double PickerSession::PeakWorkingSetMiB() const {
   const BOOL read = GetProcessMemoryInfo(process, &counters, sizeof counters);
   CloseHandle(process);
   return read ? static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0) : 0;
+}
+
+int PickerSession::SettledRowCount() const {
+  // A large list is filled a chunk of about 25 ms at a time between messages:
+  // settled once several chunks' time adds no row.
+  LRESULT count = list_ != nullptr ? RowCountOf(list_).value_or(-1) : -1;
+  while (count >= 0) {
+    PumpMessagesFor(kFillSettleMs);
+    const LRESULT later = RowCountOf(list_).value_or(-1);
+    if (later == count) break;
+    count = later;
+  }
+  return static_cast<int>(count);
 }
 
 void PickerSession::Close() {

@@ -31,10 +31,15 @@ class WorkingDirectory {
   std::vector<std::string> written_;
 };
 
+enum class ListEncoding { kAnsi, kUtf8 };
+
 // The settings file of a benchmark run: every library from `outFolder`, both
-// lists in `directory`, no host program.
+// lists in `directory`, no host program; in UTF-8 mode with C/Migemo's UTF-8
+// dictionary. The file itself stays ANSI text, as the profile functions read it.
 std::string SettingsText(const std::string& outFolder, const WorkingDirectory& directory,
-                         const ListGeometry& geometry, bool migemoOn);
+                         const ListGeometry& geometry, bool migemoOn, ListEncoding encoding);
+// The keywords file of a run, "doc" and 検索, in the mode's encoding.
+std::string KeywordFileBytes(ListEncoding encoding);
 
 // Milliseconds from the start of the trivial window program in `directory`
 // (started as PickerSession starts the picker) until its window and its list are
@@ -70,6 +75,11 @@ class PickerSession {
   double PaintOnly();
 
   HWND list() const { return list_; }
+  // The rows in the picker's list once a streamed fill has stopped adding them
+  // (-1 when it does not answer).
+  int SettledRowCount() const;
+  // Whether the running picker made Unicode windows, as it does in UTF-8 mode only.
+  bool UnicodeWindows() const { return list_ != nullptr && IsWindowUnicode(list_); }
   // The running picker's peak working set so far, in MiB (0 when it cannot be read).
   double PeakWorkingSetMiB() const;
 
