@@ -103,15 +103,23 @@ bool IsValidUtf8(const char* bytes, size_t length) {
 }
 
 std::u16string Utf16OfUtf8(const char* bytes, size_t length) {
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes);
   std::u16string text;
+  Utf16OfUtf8Into(bytes, length, text);
+  return text;
+}
+
+void Utf16OfUtf8Into(const char* bytes, size_t length, std::u16string& text) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+  text.clear();
   text.reserve(length);
   for (size_t at = 0; at < length;) {
+    // Paths are mostly ASCII: a run of it is copied without the decoder.
+    while (at < length && data[at] < 0x80) text.push_back(static_cast<char16_t>(data[at++]));
+    if (at == length) break;
     const Decoded decoded = DecodeAt(data, length, at);
     AppendUtf16(text, decoded.value);
     at += decoded.length;
   }
-  return text;
 }
 
 std::string Utf8OfUtf16(const char16_t* units, size_t length) {

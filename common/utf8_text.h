@@ -13,6 +13,8 @@ inline bool IsValidUtf8(const std::string& text) { return IsValidUtf8(text.data(
 // The UTF-16 text of `bytes`: each maximal part of a sequence that cannot go on
 // well-formed, and each byte that begins none, becomes one U+FFFD.
 std::u16string Utf16OfUtf8(const char* bytes, size_t length);
+// The same into `text`, whose storage is kept for the next (a fill converts every row).
+void Utf16OfUtf8Into(const char* bytes, size_t length, std::u16string& text);
 // The UTF-8 text of `units`: a surrogate without its partner becomes U+FFFD.
 std::string Utf8OfUtf16(const char16_t* units, size_t length);
 

@@ -1,9 +1,11 @@
 #include "picker/listbox_filter_list.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "common/list_encoding.h"
+#include "common/utf8_text.h"
 #include "picker/row_text.h"
 #include "picker/streamed_fill.h"
 #include "picker/window_calls.h"
@@ -13,7 +15,9 @@ namespace {
 // LB_ADDSTRING or LB_INSERTSTRING of a table row: in a Unicode list, as its UTF-16 text.
 LRESULT SendRowText(HWND list, UINT message, WPARAM position, const char* text) {
   if (!UsesUnicodeWindows()) return SendMessageA(list, message, position, reinterpret_cast<LPARAM>(text));
-  const std::wstring shown = RowDisplayText(text, std::char_traits<char>::length(text));
+  // The window thread's one buffer: a fill of many rows allocates once.
+  static std::u16string shown;
+  Utf16OfUtf8Into(text, std::char_traits<char>::length(text), shown);
   return SendMessageW(list, message, position, reinterpret_cast<LPARAM>(shown.c_str()));
 }
 
