@@ -10,6 +10,7 @@ namespace picker_bench {
 namespace {
 
 constexpr double kAim = 1.2;  // UTF-8 mode within this many times ansi mode
+constexpr int kTimedKeystrokesPerTurn = 5;
 
 // What one mode is given: the same rows, in its own encoding, in its own folder.
 struct ModeInput {
@@ -85,8 +86,10 @@ class ModeTurns {
     return start;
   }
 
-  // One unrecorded keystroke first, so that the timed one finds a warm picker;
-  // the rows it leaves are read the first time.
+  // One unrecorded keystroke first, so that the timed ones find a warm picker;
+  // the rows it leaves are read the first time. Several timed keystrokes a turn:
+  // a keystroke of a few milliseconds now and then takes a few more, and nine
+  // samples left the median to chance.
   void TypeCase(const ModeInput& input, size_t at, bool record, ModeSamples& samples, std::string* failure) {
     const ModeCase& modeCase = cases_[at];
     session_.TypeQuery(modeCase.query);
@@ -94,8 +97,10 @@ class ModeTurns {
       samples.rows[at] = session_.SettledRowCount();
       CheckRows(input, modeCase, failure);
     }
-    const double elapsed = session_.TypeQuery(modeCase.query);
-    if (record) samples.keystrokes[at].push_back(elapsed);
+    for (int keystroke = 0; keystroke < kTimedKeystrokesPerTurn; ++keystroke) {
+      const double elapsed = session_.TypeQuery(modeCase.query);
+      if (record) samples.keystrokes[at].push_back(elapsed);
+    }
   }
 
   // Without Migemo both modes must show exactly the names holding the tokens,
