@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <optional>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "common/list_journal.h"
 #include "platform/platform.h"
 #include "tests/appenders/appender_fixture.h"
+#include "tests/unit/stalled_write_back.h"
 
 namespace {
 
@@ -202,26 +202,13 @@ TEST_F(InsertMarkTest, AnAppendDuringAStalledWriteBackIsRefusedNotLost) {
   ListSource source;
   ASSERT_EQ(LoadListFile(PathOf("bookmarks.txt"), &source).size(), 2u);
   RecordRemoval(source, 0);
-  std::promise<void> stalled;
-  std::promise<void> resume;
-  std::shared_future<void> resumed = resume.get_future().share();
-  SetWriteBackPauseForTests([&](WriteBackPause where) {
-    if (where != WriteBackPause::BeforeReplace) return;
-    stalled.set_value();
-    resumed.wait();
-  });
-  std::future<bool> saved = std::async(std::launch::async, [&] {
-    return SaveListFile(PathOf("bookmarks.txt"), {"C:\\b"}, 1, &source);
-  });
-  stalled.get_future().wait();
+  testsupport::StalledWriteBack writeBack(PathOf("bookmarks.txt"), {"C:\\b"}, 1, &source);
   std::optional<DWORD> status;
   {
     const ShortLockWait shortWait(kShortWaitMs);
     status = Run(" C:\\during");
   }
-  resume.set_value();
-  EXPECT_TRUE(saved.get());
-  SetWriteBackPauseForTests(nullptr);
+  EXPECT_TRUE(writeBack.Finish());
   EXPECT_EQ(status, std::optional<DWORD>(1));
   EXPECT_EQ(ListBytes("bookmarks.txt"), std::optional<std::string>("C:\\b\r\n"));
 }
@@ -263,25 +250,6 @@ const WideNameCase kWideNameCases[] = {
     {"emoji outside the basic plane", L"\xd83d\xde00" L"dir", L"", false},
     {"accented letter in double quotes", L"Caf\x00e9", L"Cafe", true},
 };
-
-std::optional<BY_HANDLE_FILE_INFORMATION> IdentityOf(HANDLE file) {
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION information{};
-  const BOOL known = GetFileInformationByHandle(file, &information);
-  CloseHandle(file);
-  if (!known) return std::nullopt;
-  return information;
-}
-
-// Whether the ANSI line, opened as the picker and the host open it, is the file `wide` names.
-bool NamesTheSameFile(const std::string& line, const std::wstring& wide) {
-  const auto ansi = IdentityOf(CreateFileA(line.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  const auto exact = IdentityOf(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  return ansi && exact && ansi->dwVolumeSerialNumber == exact->dwVolumeSerialNumber &&
-         ansi->nFileIndexHigh == exact->nFileIndexHigh && ansi->nFileIndexLow == exact->nFileIndexLow;
-}
 
 class InsertMarkWideTest : public InsertMarkTest {
  protected:
@@ -359,16 +327,6 @@ TEST_F(InsertMarkWideTest, APathThatDoesNotExistIsRefused) {
 
 // With listEncoding=utf-8 every name is stored as itself, in UTF-8: no short name.
 constexpr const char* kUtf8ListSettings = "[path]\r\nbookmarkpath=bookmarks.txt\r\nlistEncoding=UTF-8\r\n";
-
-std::string Utf8Of(const std::wstring& wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], size, nullptr, nullptr);
-  }
-  return bytes;
-}
 
 // 4月〜6月, 𠮷野, 剝離, Café, 한국, 😀, 検索: folders holding x.txt; 予定表.txt a file.
 const std::wstring kUtf8Names[] = {

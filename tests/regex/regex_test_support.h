@@ -28,6 +28,15 @@ inline int Match(Handle& handle, const std::string& pattern, const std::string& 
   return result;
 }
 
+// The same through the UTF-8 entry.
+inline int MatchUtf8(Handle& handle, const std::string& pattern, const std::string& row,
+                     std::string* message = nullptr) {
+  char buffer[80] = {};
+  const int result = BMatchUtf8(pattern.c_str(), row.data(), row.data() + row.size(), handle.Address(), buffer);
+  if (message != nullptr) *message = buffer;
+  return result;
+}
+
 // One pattern against one row through a fresh handle.
 inline int MatchOnce(const std::string& pattern, const std::string& row) {
   Handle handle;

@@ -14,13 +14,7 @@
 namespace {
 
 using regex_test::Handle;
-
-int MatchUtf8(Handle& handle, const std::string& pattern, const std::string& row, std::string* message = nullptr) {
-  char buffer[80] = {};
-  const int result = BMatchUtf8(pattern.c_str(), row.data(), row.data() + row.size(), handle.Address(), buffer);
-  if (message != nullptr) *message = buffer;
-  return result;
-}
+using regex_test::MatchUtf8;
 
 int MatchUtf8Once(const std::string& pattern, const std::string& row) {
   Handle handle;

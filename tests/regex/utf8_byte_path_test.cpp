@@ -19,11 +19,7 @@
 namespace {
 
 using regex_test::Handle;
-
-int MatchUtf8(Handle& handle, const std::string& pattern, const std::string& row) {
-  char message[80] = {};
-  return BMatchUtf8(pattern.c_str(), row.data(), row.data() + row.size(), handle.Address(), message);
-}
+using regex_test::MatchUtf8;
 
 // The result of the PCRE2 path alone.
 int MatchUtf8WithPcre2(const std::string& pattern, const std::string& row) {

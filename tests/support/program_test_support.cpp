@@ -98,6 +98,39 @@ std::wstring WideOf(const std::string& ansi) {
   return wide;
 }
 
+std::string Utf8Of(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], size, nullptr, nullptr);
+  }
+  return bytes;
+}
+
+namespace {
+
+std::optional<BY_HANDLE_FILE_INFORMATION> IdentityOf(HANDLE file) {
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const BOOL known = GetFileInformationByHandle(file, &information);
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return information;
+}
+
+}  // namespace
+
+bool NamesTheSameFile(const std::string& ansi, const std::wstring& wide) {
+  const auto byAnsi = IdentityOf(CreateFileA(ansi.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const auto exact = IdentityOf(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return byAnsi && exact && byAnsi->dwVolumeSerialNumber == exact->dwVolumeSerialNumber &&
+         byAnsi->nFileIndexHigh == exact->nFileIndexHigh && byAnsi->nFileIndexLow == exact->nFileIndexLow;
+}
+
 std::string ProgramPath(const char* fileName) {
   char own[MAX_PATH] = {};
   const DWORD length = GetModuleFileNameA(nullptr, own, sizeof own);

@@ -13,6 +13,11 @@
 std::string ProgramPath(const char* fileName);
 // ANSI bytes as wide text (MultiByteToWideChar with the ANSI code page).
 std::wstring WideOf(const std::string& ansi);
+// Wide text as UTF-8, as the lists hold it in UTF-8 mode.
+std::string Utf8Of(const std::wstring& wide);
+// Whether the ANSI path, opened as a program reading ANSI opens it, is the file
+// (or folder) `wide` names: what a host that best-fits its command line reaches.
+bool NamesTheSameFile(const std::string& ansi, const std::wstring& wide);
 
 // Processes this thread's messages for `milliseconds`.
 void PumpMessagesFor(DWORD milliseconds);

@@ -283,32 +283,6 @@ const WideEntryCase kWideEntryCases[] = {
     {"DecoyOfTheBestFitIsItsOwnEntry", "cafe", "Cafe.txt", L"Cafe.txt", true},
 };
 
-std::string Utf8Of(const std::wstring& wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], size, nullptr, nullptr);
-  return bytes;
-}
-
-// Whether the ANSI path, opened as a host reading ANSI opens it, is the file `wide` names.
-bool NamesTheSameFile(const std::string& ansi, const std::wstring& wide) {
-  const auto identity = [](HANDLE file) -> std::optional<BY_HANDLE_FILE_INFORMATION> {
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION information{};
-    const BOOL known = GetFileInformationByHandle(file, &information);
-    CloseHandle(file);
-    if (!known) return std::nullopt;
-    return information;
-  };
-  const auto a = identity(CreateFileA(ansi.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  const auto w = identity(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  return a && w && a->dwVolumeSerialNumber == w->dwVolumeSerialNumber && a->nFileIndexHigh == w->nFileIndexHigh &&
-         a->nFileIndexLow == w->nFileIndexLow;
-}
-
 class WideEntryTest : public FolderPopupTest, public ::testing::WithParamInterface<WideEntryCase> {
  protected:
   void MakeFolder() {

@@ -9,16 +9,6 @@
 namespace picker_ui {
 namespace {
 
-std::string Utf8Of(const std::wstring& wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], size, nullptr, nullptr);
-  }
-  return bytes;
-}
-
 class HostArgumentTest : public PickerTest {
  protected:
   void SetUp() override {

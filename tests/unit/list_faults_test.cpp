@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <system_error>
 #include <string>
@@ -15,6 +14,7 @@
 #include "common/list_file.h"
 #include "common/list_merge.h"
 #include "platform/platform.h"
+#include "tests/unit/stalled_write_back.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -22,6 +22,7 @@ namespace {
 using testsupport::FileExists;
 using testsupport::FileHolder;
 using testsupport::ReadBytes;
+using testsupport::StalledWriteBack;
 using testsupport::TempDirTest;
 using testsupport::WriteBytes;
 using Rows = std::vector<std::string>;
@@ -133,22 +134,9 @@ TEST_F(ListFaultTest, AppendDuringAStalledWriteBackIsRefusedNotLost) {
   Rows rows = LoadListFile(list(), &source);
   ASSERT_EQ(rows, (Rows{"first", "second"}));
   RecordRemoval(source, 0);
-  std::promise<void> stalled;
-  std::promise<void> resume;
-  std::shared_future<void> resumed = resume.get_future().share();
-  SetWriteBackPauseForTests([&](WriteBackPause where) {
-    if (where != WriteBackPause::BeforeReplace) return;
-    stalled.set_value();
-    resumed.wait();
-  });
-  std::future<bool> saved = std::async(std::launch::async, [&] {
-    return SaveListFile(list(), {"second"}, 1, &source);
-  });
-  stalled.get_future().wait();
+  StalledWriteBack writeBack(list(), {"second"}, 1, &source);
   const bool appended = AppendListLine(list(), "during", kShortLockWaitMs);
-  resume.set_value();
-  EXPECT_TRUE(saved.get());
-  SetWriteBackPauseForTests(nullptr);
+  EXPECT_TRUE(writeBack.Finish());
   EXPECT_FALSE(appended);
   EXPECT_EQ(ReadBytes(list()), "second\r\n");
   EXPECT_TRUE(AppendListLine(list(), "after", kShortLockWaitMs));

@@ -21,25 +21,29 @@ struct Utf8Reference {
   std::set<std::string> unfinished;
 };
 
+// Written apart from the converter's own: the length first, then the six-bit
+// trail bytes from the end, the rest of the value behind the lead byte's marker.
 std::string EncodingOf(char32_t value) {
-  std::string bytes;
-  const auto put = [&bytes](uint32_t byte) { bytes.push_back(static_cast<char>(byte)); };
-  if (value < 0x80) {
-    put(value);
-  } else if (value < 0x800) {
-    put(0xC0 | (value >> 6));
-    put(0x80 | (value & 0x3F));
-  } else if (value < 0x10000) {
-    put(0xE0 | (value >> 12));
-    put(0x80 | ((value >> 6) & 0x3F));
-    put(0x80 | (value & 0x3F));
-  } else {
-    put(0xF0 | (value >> 18));
-    put(0x80 | ((value >> 12) & 0x3F));
-    put(0x80 | ((value >> 6) & 0x3F));
-    put(0x80 | (value & 0x3F));
+  if (value < 0x80) return std::string(1, static_cast<char>(value));
+  const size_t length = value < 0x800 ? 2 : value < 0x10000 ? 3 : 4;
+  static const unsigned char kLeadMarker[] = {0, 0, 0xC0, 0xE0, 0xF0};
+  std::string bytes(length, '\0');
+  for (size_t at = length - 1; at > 0; --at) {
+    bytes[at] = static_cast<char>(0x80 | (value & 0x3F));
+    value >>= 6;
   }
+  bytes[0] = static_cast<char>(kLeadMarker[length] | value);
   return bytes;
+}
+
+// The reference's own encoding held to the standard's examples.
+TEST(Utf8Text, ReferenceEncodingIsTheStandards) {
+  EXPECT_EQ(EncodingOf(0x24), "\x24");
+  EXPECT_EQ(EncodingOf(0xA2), "\xC2\xA2");
+  EXPECT_EQ(EncodingOf(0x20AC), "\xE2\x82\xAC");
+  EXPECT_EQ(EncodingOf(0x10348), "\xF0\x90\x8D\x88");
+  EXPECT_EQ(EncodingOf(0x20BB7), "\xF0\xA0\xAE\xB7");
+  EXPECT_EQ(EncodingOf(0x10FFFF), "\xF4\x8F\xBF\xBF");
 }
 
 const Utf8Reference& Reference() {
